@@ -1,0 +1,30 @@
+#pragma once
+// The image browser: the catalogue, the file list with its panel, the main
+// screen with its option panels.
+
+// The catalogue of browseDirectory, reset to its first entry.
+void buildCatalogue();
+
+// The 15 visible rows and the Disk Information and Comment panel cells.
+void drawFileList();
+// The browser keys; each ends with drawFileList (or a rebuild and full redraw).
+void moveCursorUp();
+void moveCursorPageUp();
+void moveCursorDown();
+void moveCursorPageDown();
+void moveCursorHome();
+void moveCursorEnd();
+// Enter on a Directory entry ("..": up one level) and on a Drive entry.
+void enterDirectory();
+void enterDrive();
+
+// The whole main screen but the list, the panel cells and the drive labels.
+void drawMainScreen();
+void drawDriveLabels();
+// Value cells that the option keys rewrite alone, exactly as the full redraw
+// draws them. The joystick cell is drawn where the panel shown has it.
+void drawJoystickCell();
+void drawResolutionCell();
+void drawLanguageCell();
+void drawModemCell();
+void drawSio2pcPortCell();

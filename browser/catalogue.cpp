@@ -1,0 +1,3 @@
+#include "browser/browser.h"
+
+void buildCatalogue() {}

@@ -1,0 +1,5 @@
+#include "config/config.h"
+
+void loadConfiguration() {}
+void saveConfiguration(std::string_view) {}
+void reloadConfiguration() {}

@@ -1,0 +1,4 @@
+#include "config/config.h"
+
+void drawConfigurationScreen() {}
+void runConfigurationEditor() {}

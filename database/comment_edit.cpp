@@ -1,0 +1,3 @@
+#include "database/database.h"
+
+void editComment() {}

@@ -1,0 +1,10 @@
+#pragma once
+// The disk database KOLVE.DAT: creation, lookup, comment editing, search.
+
+void createDatabase();
+// selectedName -> selectedComment ("NONE ENTERED!" when there is none).
+void lookupComment();
+// The C key: edit the highlighted image's comment and store it.
+void editComment();
+// The F key: the search screen.
+void searchDatabase();

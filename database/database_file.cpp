@@ -1,0 +1,4 @@
+#include "database/database.h"
+
+void createDatabase() {}
+void lookupComment() {}

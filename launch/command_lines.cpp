@@ -1,0 +1,4 @@
+#include "launch/launch.h"
+
+void buildCommandLine(Tool) {}
+void buildXlitArguments() {}

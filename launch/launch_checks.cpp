@@ -1,0 +1,5 @@
+#include "launch/launch.h"
+
+void launchTool(Tool) {}
+void checkLaunch(Tool) {}
+void showRefusalScreen() {}

@@ -1,0 +1,115 @@
+#include <cstdio>
+#include <utility>
+
+#include "platform/console_backend.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+ScreenModel screen;
+std::unique_ptr<ConsoleBackend> backend;
+EndOfInputHandler endOfInput = nullptr;
+
+void scrollUp() {
+    for (int r = 0; r < ScreenRows - 1; ++r)
+        for (int c = 0; c < ScreenColumns; ++c) screen.cells[r][c] = screen.cells[r + 1][c];
+    for (int c = 0; c < ScreenColumns; ++c) screen.cells[ScreenRows - 1][c] = {' ', screen.fg, screen.bg};
+}
+
+void nextRow() {
+    if (screen.row == ScreenRows)
+        scrollUp();
+    else
+        ++screen.row;
+}
+
+}  // namespace
+
+ScreenModel& screenModel() { return screen; }
+void setConsoleBackend(std::unique_ptr<ConsoleBackend> b) { backend = std::move(b); }
+ConsoleBackend* consoleBackend() { return backend.get(); }
+void setEndOfInputHandler(EndOfInputHandler handler) { endOfInput = handler; }
+
+void initConsole() {
+    screen = ScreenModel{};
+}
+
+void clearScreen() {
+    for (auto& row : screen.cells)
+        for (auto& cell : row) cell = {' ', screen.fg, screen.bg};
+    screen.column = 1;
+    screen.row = 1;
+}
+
+void gotoXY(int column, int row) {
+    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+    screen.column = column;
+    screen.row = row;
+}
+
+int cursorColumn() { return screen.column; }
+int cursorRow() { return screen.row; }
+void setTextColour(int colour) { screen.fg = static_cast<std::uint8_t>(colour & 0x0F); }
+void setBackground(int colour) { screen.bg = static_cast<std::uint8_t>(colour & 0x07); }
+
+void writeChar(char c) {
+    unsigned char ch = static_cast<unsigned char>(c);
+    switch (ch) {
+        case 0x07:
+            if (backend) backend->bell();
+            return;
+        case 0x08:
+            if (screen.column > 1) --screen.column;
+            return;
+        case 0x0D:
+            screen.column = 1;
+            return;
+        case 0x0A:
+            nextRow();
+            return;
+        default:
+            break;
+    }
+    screen.at(screen.column, screen.row) = {ch, screen.fg, screen.bg};
+    if (++screen.column > ScreenColumns) {
+        screen.column = 1;
+        nextRow();
+    }
+}
+
+void writeText(std::string_view text) {
+    for (char c : text) writeChar(c);
+}
+
+void writeNumber(long value) {
+    char digits[24];
+    int n = std::snprintf(digits, sizeof digits, "%ld", value);
+    writeText(std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+void writeLineEnd() { writeText("\r\n"); }
+
+void setCursorShape(std::uint16_t shape) { screen.cursorShape = shape; }
+
+void put(int column, int row, std::string_view text, int colour) {
+    setTextColour(colour);
+    gotoXY(column, row);
+    writeText(text);
+}
+
+void putBlanks(int column, int row, int count) {
+    gotoXY(column, row);
+    for (int i = 0; i < count; ++i) writeChar(' ');
+}
+
+unsigned char readKey() {
+    int byte = backend ? backend->readByte(screen) : -1;
+    while (byte < 0) {
+        // The keyboard is gone: leave as Q would; a handler that returns
+        // gets no keys either, so the program ends here all the same.
+        if (endOfInput) endOfInput();
+        endProgram(0);
+    }
+    return static_cast<unsigned char>(byte);
+}

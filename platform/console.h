@@ -1,0 +1,58 @@
+#pragma once
+// The text console: an 80x25 screen of code page 437 cells with the CRT's
+// rules. Every screen of the launcher is drawn through these calls.
+
+#include <cstdint>
+#include <string_view>
+
+enum Colour : int {
+    Black = 0,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGrey = 7,
+    DarkGrey = 8,
+    LightBlue = 9,
+    LightGreen = 10,
+    LightCyan = 11,
+    LightRed = 12,
+    LightMagenta = 13,
+    Yellow = 14,
+    White = 15,
+};
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+// Cursor shapes of the video BIOS service: start and end scan lines.
+constexpr std::uint16_t CursorHidden = 0x2020;
+constexpr std::uint16_t CursorNormal = 0x0607;
+
+// Once, before any other console call.
+void initConsole();
+
+// All 25 rows become blanks in the current background; cursor to 1,1.
+void clearScreen();
+// Column 1..80, row 1..25.
+void gotoXY(int column, int row);
+int cursorColumn();
+int cursorRow();
+void setTextColour(int colour);
+void setBackground(int colour);
+
+// Writing at the cursor in the current colours, advancing it: column 80
+// wraps, row 25 scrolls, CR and LF move, 07h beeps, 08h steps back.
+void writeChar(char c);
+void writeText(std::string_view text);
+void writeNumber(long value);
+void writeLineEnd();
+
+void setCursorShape(std::uint16_t shape);
+
+// Sets the colour, places the cursor and writes: one cell of a screen table.
+void put(int column, int row, std::string_view text, int colour);
+// `count` blanks from column, row in the current colours.
+void putBlanks(int column, int row, int count);

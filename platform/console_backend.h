@@ -1,0 +1,50 @@
+#pragma once
+// Behind the console: the screen model that every call draws into, and the
+// backend that shows it and delivers keys (the terminal, or memory in tests).
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/console.h"
+
+struct Cell {
+    unsigned char ch = ' ';
+    std::uint8_t fg = LightGrey;
+    std::uint8_t bg = Black;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct ScreenModel {
+    Cell cells[ScreenRows][ScreenColumns];  // [row - 1][column - 1]
+    int column = 1;
+    int row = 1;
+    std::uint8_t fg = LightGrey;
+    std::uint8_t bg = Black;
+    std::uint16_t cursorShape = CursorNormal;
+
+    const Cell& at(int col, int r) const { return cells[r - 1][col - 1]; }
+    Cell& at(int col, int r) { return cells[r - 1][col - 1]; }
+};
+
+class ConsoleBackend {
+public:
+    virtual ~ConsoleBackend() = default;
+    // Shows the screen as it stands, waits for the next key byte (an extended
+    // key gives 0 and then its code). -1 when the keyboard is gone for good.
+    virtual int readByte(const ScreenModel& screen) = 0;
+    virtual void bell() {}
+    // Hands the terminal over (to a child or to the shell at the end); what
+    // the screen shows stays visible there.
+    virtual void leave(const ScreenModel& screen) { (void)screen; }
+    // Takes the terminal back and shows the whole screen again.
+    virtual void resume(const ScreenModel& screen) { (void)screen; }
+};
+
+ScreenModel& screenModel();
+void setConsoleBackend(std::unique_ptr<ConsoleBackend> backend);
+ConsoleBackend* consoleBackend();
+
+// What readKey does when the backend has no more keys to give: by default
+// the program ends as if Q had been pressed (the shell installs that).
+using EndOfInputHandler = void (*)();
+void setEndOfInputHandler(EndOfInputHandler handler);

@@ -1,0 +1,164 @@
+#pragma once
+// The DOS world on the host: drives, directories, 8.3 names, text files and
+// files of bytes, the environment, the command interpreter and child
+// programs. Paths are DOS paths ("C:\ATARI\IMAGES\GAME.ATR") throughout;
+// the drive map (KOLVE_DRIVES) turns them into host paths underneath.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// DOS error numbers, the exit status of a runtime error.
+constexpr int ErrFileNotFound = 2;
+constexpr int ErrPathNotFound = 3;
+constexpr int ErrAccessDenied = 5;
+constexpr int ErrInvalidDrive = 15;
+constexpr int ErrNoMoreFiles = 18;
+constexpr int ErrDiskWrite = 101;
+constexpr int ErrInvalidNumber = 106;
+
+// File attributes.
+constexpr std::uint8_t AttrReadOnly = 0x01;
+constexpr std::uint8_t AttrHidden = 0x02;
+constexpr std::uint8_t AttrSystem = 0x04;
+constexpr std::uint8_t AttrVolume = 0x08;
+constexpr std::uint8_t AttrDirectory = 0x10;
+constexpr std::uint8_t AttrArchive = 0x20;
+
+// ---- Program end --------------------------------------------------------
+
+// Gives the terminal back sane and ends the program with this exit status.
+[[noreturn]] void endProgram(int exitCode);
+// Gives the terminal back, writes "Runtime error NNN at XXXX:XXXX." and a
+// line end on it, and ends with status NNN. `operation` names the failing
+// call ("textOpenRead"); the location is derived from it.
+[[noreturn]] void runtimeError(int code, const char* operation);
+// Tests replace the real ending (which exits the process) with their own,
+// such as one that throws. The handler must not return.
+using ProgramEndHandler = void (*)(int exitCode, const std::string& report);
+void setProgramEndHandler(ProgramEndHandler handler);
+
+// ---- The DOS world ------------------------------------------------------
+
+// Reads KOLVE_DRIVES and the host working directory and sets the drives and
+// current directories. False, with a message naming the bad entry, when the
+// map is malformed.
+bool initDosWorld(std::string& error);
+// The same from explicit values, for tests and tools.
+bool initDosWorld(std::string_view driveMap, std::string_view hostWorkingDirectory,
+                  std::string& error);
+// The map in force, in the form of KOLVE_DRIVES.
+std::string driveMapText();
+// The host path a DOS path names (the deepest existing part resolved through
+// the 8.3 names, the rest as written); empty when its drive is not mapped.
+std::string hostPathOf(std::string_view dosPath);
+
+// ---- Drives and directories --------------------------------------------
+
+int currentDrive();                           // 1 = A:, 3 = C:
+std::string currentDirectory(int drive = 0);  // "C:\ATARI\KOLVE", "C:\"; 0 = current drive
+// "X:" selects drive X; a longer path then changes that drive's directory.
+// 0, ErrInvalidDrive or ErrPathNotFound; never ends the program.
+int changeDirectory(std::string_view path);
+// The same, ending the program with the numbered report on failure.
+void changeDirectoryOrFail(std::string_view path);
+// Drive and current directory added, upper case, "." and ".." resolved.
+std::string expandPath(std::string_view path);
+// Directory (through the last '\' or ':'), name (at most 8), extension
+// ('.' and at most 3).
+void splitPath(std::string_view path, std::string& dir, std::string& name, std::string& ext);
+
+// ---- Directory search ---------------------------------------------------
+
+struct SearchState;
+struct SearchRec {
+    std::string name;        // 8.3 name, upper case
+    std::uint8_t attr = 0;
+    std::int32_t size = 0;   // bytes, capped at 2,147,483,647
+    std::shared_ptr<SearchState> state;
+};
+// 0 for found; otherwise a DOS error (ErrNoMoreFiles, ErrPathNotFound).
+// Mask 10h: directories and ordinary files; 20h: ordinary files only.
+// Hidden entries match neither. "." and ".." in every directory but a root.
+int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
+int findNext(SearchRec& rec);
+// The attributes of a file or directory; 0 when it cannot be read.
+std::uint8_t getAttributes(std::string_view path);
+// DOS wildcard match of an 8.3 name against a pattern's name part.
+bool matchesPattern(std::string_view pattern, std::string_view name);
+
+// ---- Text files ----------------------------------------------------------
+// Every failure ends the program with the numbered report.
+
+struct TextFileState;
+struct TextFile {
+    std::unique_ptr<TextFileState> state;
+    TextFile();
+    ~TextFile();
+    TextFile(TextFile&&) noexcept;
+    TextFile& operator=(TextFile&&) noexcept;
+};
+void textOpenRead(TextFile& f, std::string_view path);
+// Creates (replacing an existing file only once the new one is complete).
+void textCreate(TextFile& f, std::string_view path);
+void textOpenAppend(TextFile& f, std::string_view path);
+void textClose(TextFile& f);
+// At most maxChars characters, stopping before CR or 1Ah (LF is ordinary).
+// The view stays valid until the next operation on the file.
+std::string_view textRead(TextFile& f, std::size_t maxChars);
+// Past the next CR and one LF right after it.
+void textSkipLine(TextFile& f);
+// Skips blanks and control characters, reads a signed number up to the next
+// blank or control character; ErrInvalidNumber when it is none. 0 at the end.
+std::int16_t textReadInteger(TextFile& f);
+// At the physical end or at a 1Ah byte.
+bool textEof(TextFile& f);
+void textWrite(TextFile& f, std::string_view text);
+void textWriteNumber(TextFile& f, long value);
+void textWriteLineEnd(TextFile& f);  // CR LF
+
+// ---- Files of bytes --------------------------------------------------------
+
+struct ByteFileState;
+struct ByteFile {
+    std::unique_ptr<ByteFileState> state;
+    ByteFile();
+    ~ByteFile();
+    ByteFile(ByteFile&&) noexcept;
+    ByteFile& operator=(ByteFile&&) noexcept;
+};
+void byteOpenRead(ByteFile& f, std::string_view path);
+// Fails with ErrAccessDenied on a read-only file.
+void byteOpenReadWrite(ByteFile& f, std::string_view path);
+std::int32_t byteSize(ByteFile& f);
+void byteSeek(ByteFile& f, std::int32_t position);
+void byteWrite(ByteFile& f, std::uint8_t value);
+void byteClose(ByteFile& f);
+
+// ---- Disks -----------------------------------------------------------------
+
+// Bytes, capped at 2,147,483,647; -1 for an absent or unreadable drive.
+std::int32_t diskSize(int drive);
+std::int32_t diskFree(int drive);
+
+// ---- Environment -----------------------------------------------------------
+
+// PATH in DOS form, the COMSPEC rule; empty when unset.
+std::string getEnv(std::string_view name);
+// The name as given, then in each directory of the ';' list; only ordinary
+// files count. The path found, or empty.
+std::string fileSearch(std::string_view name, std::string_view directoryList);
+
+// ---- Programs ----------------------------------------------------------------
+
+// The built-in stand-in for the interpreter that COMSPEC names: "/C X:",
+// "/C CD path", "/C COPY source target", "/C DEL pattern".
+void runCommandInterpreter(std::string_view tail);
+// Runs a program with a command tail and waits. Nothing is reported when it
+// cannot be found or started. The terminal is handed over around the run
+// unless swapVectors has already done so.
+void execProgram(std::string_view program, std::string_view tail);
+// Hands the terminal to the next child (first call) and takes it back with a
+// full repaint (second call): the launcher's own handlers out, then in.
+void swapVectors();

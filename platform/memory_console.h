@@ -1,0 +1,50 @@
+#pragma once
+// A console backend in memory: keys come from a script, the screen is read
+// back from the model. For tests and fuzzing.
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/console_backend.h"
+
+// Thrown when a test's key script runs out while the program still waits
+// for a key: the test forgot a key, or the program read one too many.
+struct KeyScriptEnded : std::runtime_error {
+    KeyScriptEnded() : std::runtime_error("the key script ran out") {}
+};
+
+class MemoryConsole : public ConsoleBackend {
+public:
+    std::deque<int> keys;        // DOS key bytes still to be read
+    bool endOfInputWhenEmpty = false;  // give -1 (terminal gone) instead of throwing
+    int reads = 0;
+    int bells = 0;
+    int leaves = 0;
+    int resumes = 0;
+
+    int readByte(const ScreenModel&) override {
+        if (keys.empty()) {
+            if (endOfInputWhenEmpty) return -1;
+            throw KeyScriptEnded();
+        }
+        ++reads;
+        int byte = keys.front();
+        keys.pop_front();
+        return byte;
+    }
+    void bell() override { ++bells; }
+    void leave(const ScreenModel&) override { ++leaves; }
+    void resume(const ScreenModel&) override { ++resumes; }
+
+    // Ordinary keys: every byte of the text is one key.
+    void type(std::string_view text) {
+        for (unsigned char c : text) keys.push_back(c);
+    }
+    // An extended key: 0, then its code.
+    void press(unsigned char scan) {
+        keys.push_back(0);
+        keys.push_back(scan);
+    }
+};

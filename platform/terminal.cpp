@@ -1,0 +1,3 @@
+#include "platform/terminal.h"
+
+std::unique_ptr<ConsoleBackend> makeTerminalBackend() { return nullptr; }

@@ -1,0 +1,10 @@
+#pragma once
+// The real terminal behind the console, on ncursesw.
+
+#include <memory>
+
+#include "platform/console_backend.h"
+
+// Takes over the terminal on standard input and output; null when there is
+// none. The backend gives the terminal back sane however the program ends.
+std::unique_ptr<ConsoleBackend> makeTerminalBackend();

@@ -1,0 +1,89 @@
+#pragma once
+// The one record of the launcher's working state. It exists once, as
+// `state`, for the whole run; every operation reads and writes it directly.
+
+#include <array>
+#include <cstdint>
+
+#include "shell/fixed_text.h"
+
+constexpr const char* KolveVersionLine = "KOLVE Version 1.06";
+constexpr const char* NoComment = "NONE ENTERED!";
+constexpr const char* SlotEmpty = "Empty!";
+constexpr const char* SlotPhysical = "Physical!";
+
+// Room for 1,025 scanned rows and 24 drive rows; row 0 is never used.
+constexpr int CatalogueScanLimit = 1025;
+constexpr int CatalogueRows = 1049;
+
+enum EntryKind : std::int16_t { ImageFile = 0, Directory = 2, Drive = 3 };
+
+struct CatalogueEntry {
+    Text<12> name;          // 8.3 name as the directory search gives it, "..", or "D:"
+    EntryKind kind = ImageFile;
+    std::int32_t size = 0;  // bytes of an image; 0 for directories and drives
+};
+
+struct DriveSlot {
+    Text<100> path;   // browse directory the image was mounted from, with its backslash
+    Text<12> label;   // "Empty!", "Physical!" or the image's name
+    Text<12> status;  // "OK", "Err!" or empty: the last launch check
+};
+
+struct LauncherState {
+    // Launch options (shown on the option panels, written into the tails).
+    std::int16_t emulatorPanel = 0;  // 0 the XLiT! panel, 1 the XFormer panel
+    std::int16_t basicOn = 0;        // 1 start with BASIC
+    std::int16_t xformerOs = 0;      // XFormer O/S: 1 XE, 0 800
+    std::int16_t soundOff = 0;       // 1 sound off (both tools)
+    std::int16_t joystickFlag = 0;   // XFormer: 1 joystick off; XLiT!: 1 joystick 2
+    std::int16_t modemPort = 0;      // XFormer modem COM port
+    std::int16_t sio2pcPort = 0;     // SIO2PC serial port
+    std::int16_t xlitMachine = 0;    // XLiT! machine: 0 XL, 1 XE, 2 800
+    std::int16_t xlitSioFast = 0;    // XLiT! SIO: 1 fast, 0 slow
+    std::int16_t xlitVga = 0;        // XLiT! display: 1 VGA, 0 mode X
+    std::int16_t xlitGerman = 0;     // XLiT! language: 1 German, 0 English
+
+    // Configuration values (KOLVE.CFG).
+    std::int16_t cableValue = 0;           // PC XFormer cable value; -1 autodetect
+    std::int16_t cableEnabled = 0;         // exactly 1: the SIO cable is enabled
+    Text<255> browseDirectory;             // the directory listed; ends with a backslash
+    std::array<Text<255>, 4> toolPath;     // PC XFormer, SIO2PC, A.P.E, XLiT!
+
+    // Environment, found by the start-up probe.
+    Text<255> databasePath;                // homeDirectory + "KOLVE.DAT"
+    Text<26> driveLetters;                 // "ABC...Z": letter d is character d
+    std::array<std::int16_t, 27> driveExists{};  // numbered 1 (A:) to 26 (Z:); 0 unused
+    Text<255> homeDirectory;               // where KOLVE.EXE lives, with its backslash
+    Text<2> homeDrive;                     // first two characters of homeDirectory
+
+    // Browser state.
+    Text<2> browseDrive;                   // first two characters of browseDirectory
+    std::array<CatalogueEntry, CatalogueRows + 1> catalogue;  // rows 1 to entryCount
+    std::int16_t entryCount = 0;
+    std::int16_t listTop = 0;              // rows scrolled above the first visible row
+    std::int16_t listCursor = 0;           // highlighted visible row, 1 to 15
+
+    // Drive slots D1: to D8: (index 1 to 8; 0 unused).
+    std::array<DriveSlot, 9> slots;
+
+    // Launch state.
+    Text<255> launchProgram;
+    Text<255> launchArguments;
+    std::int16_t launchRefused = 0;
+
+    // Key state: the last key, upper-cased, or '@' after an extended key,
+    // whose second code is then in lastScan.
+    unsigned char lastKey = 0;
+    std::int16_t lastScan = 0;
+
+    // Texts shared between the fields, the lookup and the editor.
+    Text<255> fieldText;        // what the last text entry field returned
+    Text<255> selectedName;     // the catalogue name whose comment is looked up
+    Text<255> selectedComment;  // its comment, or "NONE ENTERED!"
+};
+
+extern LauncherState state;
+
+// The highlighted catalogue row.
+inline CatalogueEntry& highlightedEntry() { return state.catalogue[state.listTop + state.listCursor]; }

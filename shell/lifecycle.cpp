@@ -1,0 +1,102 @@
+#include <string>
+
+#include "browser/browser.h"
+#include "config/config.h"
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+#include "shell/shell.h"
+
+LauncherState state;
+
+namespace {
+
+constexpr char Horizontal = '\xCD';
+
+// One framed line of the exit notice: the text from column 4, the frame
+// closed in column 76.
+void noticeLine(std::string_view text) {
+    setTextColour(LightGrey);
+    writeText(" \xBA  ");
+    writeText(text);
+    for (int column = 4 + static_cast<int>(text.size()); column < 76; ++column) writeChar(' ');
+    writeChar('\xBA');
+    writeLineEnd();
+}
+
+void drawExitNotice() {
+    setTextColour(LightGrey);
+    writeText(" \xC9");
+    writeText(std::string(73, Horizontal));
+    writeChar('\xBB');
+    writeLineEnd();
+
+    // The title row: "KOLVE-Launcher [" from column 11.
+    writeText(" \xBA        ");
+    setTextColour(White);
+    writeText("KOLVE-Launcher [");
+    setTextColour(Yellow);
+    writeText("VERSION 1.06");
+    setTextColour(White);
+    writeChar(']');
+    setTextColour(LightGrey);
+    writeText(std::string(36, ' '));
+    writeChar('\xBA');
+    writeLineEnd();
+
+    noticeLine("");
+    noticeLine("The launcher for Atari 8-bit emulators and SIO tools.");
+    noticeLine("Your drives and options are as you left them; see you soon.");
+
+    setTextColour(LightGrey);
+    writeText(" \xC8");
+    writeText(std::string(73, Horizontal));
+    writeChar('\xBC');
+    writeLineEnd();
+}
+
+}  // namespace
+
+void runShellCommand(std::string_view tail) {
+    if (getEnv("COMSPEC").empty()) return;
+    runCommandInterpreter(tail);
+}
+
+void startUp() {
+    initConsole();
+    clearScreen();
+    writeText("KOLVE Configuration Test.....");
+    writeLineEnd();
+
+    loadConfiguration();
+    probeEnvironment();
+
+    for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
+    setCursorShape(CursorHidden);
+    buildCatalogue();
+    fullRedraw();
+}
+
+void exitSequence() {
+    std::string tail = "/C ";
+    runShellCommand(tail.append(state.homeDrive.view()));
+    tail = "/C CD ";
+    runShellCommand(tail.append(state.homeDirectory.view()));
+
+    setCursorShape(CursorNormal);
+    setTextColour(LightGrey);
+    setBackground(Black);
+    clearScreen();
+    drawExitNotice();
+    endProgram(0);
+}
+
+int runLauncher() {
+    // A terminal that goes away ends the launcher as Q would.
+    setEndOfInputHandler([] { exitSequence(); });
+    startUp();
+    readCommandKey();
+    runMainKeyLoop();
+    exitSequence();
+}

@@ -1,0 +1,23 @@
+// KOLVE: the launcher on a real terminal.
+#include <cstdio>
+#include <string>
+
+#include "platform/console_backend.h"
+#include "platform/dos.h"
+#include "platform/terminal.h"
+#include "shell/shell.h"
+
+int main() {
+    std::string error;
+    if (!initDosWorld(error)) {
+        std::fprintf(stderr, "kolve: %s\n", error.c_str());
+        return 2;
+    }
+    auto terminal = makeTerminalBackend();
+    if (!terminal) {
+        std::fprintf(stderr, "kolve: standard input and output must be a terminal\n");
+        return 1;
+    }
+    setConsoleBackend(std::move(terminal));
+    return runLauncher();
+}
