@@ -47,6 +47,3 @@ std::int32_t diskSize(int) { return -1; }
 std::int32_t diskFree(int) { return -1; }
 std::string getEnv(std::string_view) { return {}; }
 std::string fileSearch(std::string_view, std::string_view) { return {}; }
-void runCommandInterpreter(std::string_view) {}
-void execProgram(std::string_view, std::string_view) {}
-void swapVectors() {}
