@@ -11,7 +11,7 @@
 
 template <std::size_t N>
 class Text {
-public:
+  public:
     static constexpr std::size_t capacity = N;
 
     Text() = default;
@@ -82,7 +82,7 @@ public:
         return a.view() == b.view();
     }
 
-private:
+  private:
     char data_[N] = {};
     std::uint16_t length_ = 0;
 };

@@ -16,12 +16,16 @@ constexpr unsigned char ExtendedMark = '@';
 // The characters the UK layout gives for Shift+1 to Shift+8.
 constexpr unsigned char UnmountKeys[9] = {0, '!', '"', KeyPound, '$', '%', '^', '&', '*'};
 
-bool isKey(unsigned char key) { return state.lastKey == key && state.lastScan == 0; }
+bool isKey(unsigned char key) {
+    return state.lastKey == key && state.lastScan == 0;
+}
 bool isExtended(unsigned char scan) {
     return state.lastKey == ExtendedMark && state.lastScan == scan;
 }
 
-void toggle(std::int16_t& option) { option = static_cast<std::int16_t>(1 - option); }
+void toggle(std::int16_t& option) {
+    option = static_cast<std::int16_t>(1 - option);
+}
 
 // M and P count 1 to 4 and round again.
 void advancePort(std::int16_t& port) {
@@ -35,7 +39,9 @@ std::string homeConfigurationFile() {
 
 void drawSaveChangesBox() {
     setBackground(Black);
-    put(28, 12, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+    put(28, 12,
+        "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+        "\xBB",
         White);
     put(28, 13, "\xBA ", White);
     put(30, 13, "Save Changes? (", Yellow);
@@ -44,7 +50,9 @@ void drawSaveChangesBox() {
     put(47, 13, "N", LightRed);
     put(48, 13, ")", Yellow);
     put(49, 13, " \xBA", White);
-    put(28, 14, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+    put(28, 14,
+        "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+        "\xBC",
         White);
 }
 
@@ -122,7 +130,8 @@ void dispatchKey() {
     }
     if (isKey('O')) {
         toggle(state.xformerOs);
-        state.xlitMachine = static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
+        state.xlitMachine =
+            static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
         fullRedraw();
     }
     if (isKey('I')) {
@@ -159,7 +168,9 @@ void dispatchKey() {
         drawSio2pcPortCell();
         saveConfiguration(homeConfigurationFile());
     }
-    if (isKey('C') && highlightedEntry().kind == ImageFile) {
+    // An empty catalogue's row 1 is a cleared image row with no name: there
+    // is no image whose comment could be written.
+    if (isKey('C') && highlightedEntry().kind == ImageFile && state.entryCount >= 1) {
         state.selectedName = highlightedEntry().name;
         editComment();
         fullRedraw();

@@ -19,7 +19,7 @@ constexpr int CatalogueRows = 1049;
 enum EntryKind : std::int16_t { ImageFile = 0, Directory = 2, Drive = 3 };
 
 struct CatalogueEntry {
-    Text<12> name;          // 8.3 name as the directory search gives it, "..", or "D:"
+    Text<12> name;  // 8.3 name as the directory search gives it, "..", or "D:"
     EntryKind kind = ImageFile;
     std::int32_t size = 0;  // bytes of an image; 0 for directories and drives
 };
@@ -45,24 +45,24 @@ struct LauncherState {
     std::int16_t xlitGerman = 0;     // XLiT! language: 1 German, 0 English
 
     // Configuration values (KOLVE.CFG).
-    std::int16_t cableValue = 0;           // PC XFormer cable value; -1 autodetect
-    std::int16_t cableEnabled = 0;         // exactly 1: the SIO cable is enabled
-    Text<255> browseDirectory;             // the directory listed; ends with a backslash
-    std::array<Text<255>, 4> toolPath;     // PC XFormer, SIO2PC, A.P.E, XLiT!
+    std::int16_t cableValue = 0;        // PC XFormer cable value; -1 autodetect
+    std::int16_t cableEnabled = 0;      // exactly 1: the SIO cable is enabled
+    Text<255> browseDirectory;          // the directory listed; ends with a backslash
+    std::array<Text<255>, 4> toolPath;  // PC XFormer, SIO2PC, A.P.E, XLiT!
 
     // Environment, found by the start-up probe.
-    Text<255> databasePath;                // homeDirectory + "KOLVE.DAT"
-    Text<26> driveLetters;                 // "ABC...Z": letter d is character d
+    Text<255> databasePath;                      // homeDirectory + "KOLVE.DAT"
+    Text<26> driveLetters;                       // "ABC...Z": letter d is character d
     std::array<std::int16_t, 27> driveExists{};  // numbered 1 (A:) to 26 (Z:); 0 unused
-    Text<255> homeDirectory;               // where KOLVE.EXE lives, with its backslash
-    Text<2> homeDrive;                     // first two characters of homeDirectory
+    Text<255> homeDirectory;                     // where KOLVE.EXE lives, with its backslash
+    Text<2> homeDrive;                           // first two characters of homeDirectory
 
     // Browser state.
-    Text<2> browseDrive;                   // first two characters of browseDirectory
+    Text<2> browseDrive;  // first two characters of browseDirectory
     std::array<CatalogueEntry, CatalogueRows + 1> catalogue;  // rows 1 to entryCount
     std::int16_t entryCount = 0;
-    std::int16_t listTop = 0;              // rows scrolled above the first visible row
-    std::int16_t listCursor = 0;           // highlighted visible row, 1 to 15
+    std::int16_t listTop = 0;     // rows scrolled above the first visible row
+    std::int16_t listCursor = 0;  // highlighted visible row, 1 to 15
 
     // Drive slots D1: to D8: (index 1 to 8; 0 unused).
     std::array<DriveSlot, 9> slots;
@@ -86,4 +86,6 @@ struct LauncherState {
 extern LauncherState state;
 
 // The highlighted catalogue row.
-inline CatalogueEntry& highlightedEntry() { return state.catalogue[state.listTop + state.listCursor]; }
+inline CatalogueEntry& highlightedEntry() {
+    return state.catalogue[state.listTop + state.listCursor];
+}

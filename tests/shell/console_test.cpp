@@ -33,7 +33,10 @@ TEST_F(ConsoleTest, SeventyNineCharactersOnRowTwentyFiveDoNotScroll) {
 
 TEST_F(ConsoleTest, BellAndBackspaceAreNotShown) {
     gotoXY(10, 5);
-    writeText("AB\x07" "C\x08" "D");
+    writeText(
+        "AB\x07"
+        "C\x08"
+        "D");
     EXPECT_EQ(screenText(10, 5, 4), "ABD ");
     EXPECT_EQ(console().bells, 1);
 }

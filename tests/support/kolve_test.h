@@ -18,7 +18,7 @@ struct ProgramEnded {
 };
 
 class KolveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -46,22 +46,21 @@ protected:
     std::string screenRow(int row) const { return screenText(1, row, 80); }
     const Cell& cell(int column, int row) const { return screenModel().at(column, row); }
 
-private:
+  private:
     std::filesystem::path root_;
     MemoryConsole* console_ = nullptr;
 };
 
-// Expects `text` at column, row, every cell in foreground `fg` (and
-// background `bg`).
-#define EXPECT_CELLS(column, row, text, fg, bg)                                               \
-    do {                                                                                      \
-        std::string_view expected__ = (text);                                                 \
+// Expects `text` at column, row, every cell in these colours.
+#define EXPECT_CELLS(column, row, text, foreground, background)                                 \
+    do {                                                                                        \
+        const std::string expected__{(text)};                                                   \
         EXPECT_EQ(screenText((column), (row), static_cast<int>(expected__.size())), expected__) \
-            << "at column " << (column) << ", row " << (row);                                 \
-        for (int i__ = 0; i__ < static_cast<int>(expected__.size()); ++i__) {                 \
-            EXPECT_EQ(cell((column) + i__, (row)).fg, (fg))                                   \
-                << "colour at column " << (column) + i__ << ", row " << (row);                \
-            EXPECT_EQ(cell((column) + i__, (row)).bg, (bg))                                   \
-                << "background at column " << (column) + i__ << ", row " << (row);            \
-        }                                                                                     \
+            << "at column " << (column) << ", row " << (row);                                   \
+        for (int i__ = 0; i__ < static_cast<int>(expected__.size()); ++i__) {                   \
+            EXPECT_EQ(cell((column) + i__, (row)).fg, (foreground))                             \
+                << "colour at column " << (column) + i__ << ", row " << (row);                  \
+            EXPECT_EQ(cell((column) + i__, (row)).bg, (background))                             \
+                << "background at column " << (column) + i__ << ", row " << (row);              \
+        }                                                                                       \
     } while (0)
