@@ -1,4 +1,124 @@
-#include "launch/launch.h"
+#include <string>
+#include <string_view>
 
-void buildCommandLine(Tool) {}
-void buildXlitArguments() {}
+#include "launch/launch.h"
+#include "shell/launcher_state.h"
+
+namespace {
+
+// Each piece goes on the end of the tail, which keeps its first 255
+// characters however many pieces follow.
+void add(std::string_view piece) {
+    state.launchArguments.append(piece);
+}
+void add(long number) {
+    add(std::to_string(number));
+}
+
+// An image travels as the directory it was mounted from and its name.
+void addImagePath(int slot) {
+    add(state.slots[slot].path);
+    add(state.slots[slot].label);
+}
+
+bool isEmpty(int slot) {
+    return state.slots[slot].label == SlotEmpty;
+}
+bool isPhysical(int slot) {
+    return state.slots[slot].label == SlotPhysical;
+}
+
+// Every drive has its place on the XFormer line, so an empty one is "!!"
+// and a physical one names itself.
+void buildXformerLine() {
+    state.launchProgram = state.toolPath[ToolXformer];
+    add("-A ");
+    if (state.basicOn == 0) add("-N ");
+    if (state.xformerOs == 0) add("-8 ");
+    if (state.soundOff == 0) add("-S ");
+    if (state.joystickFlag == 0) add("-J ");
+    add("-C");
+    add(state.modemPort);
+    add(" ");
+    if (state.cableEnabled == 1) {
+        if (state.cableValue == -1) {
+            add("-X ");
+        } else {
+            add("-X:");
+            add(state.cableValue);
+            add(" ");
+        }
+    }
+    for (int slot = 1; slot <= 8; ++slot) {
+        if (isEmpty(slot)) {
+            add("!! ");
+        } else if (isPhysical(slot)) {
+            add("D");
+            add(slot);
+            add(": ");
+        } else {
+            addImagePath(slot);
+            add(" ");
+        }
+    }
+}
+
+void buildSio2pcLine() {
+    state.launchProgram = state.toolPath[ToolSio2pc];
+    add(state.sio2pcPort);
+    add(" ");
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (isEmpty(slot)) continue;
+        add(" -l");
+        add(slot);
+        addImagePath(slot);
+        add("/P ");
+    }
+}
+
+void buildApeLine() {
+    state.launchProgram = state.toolPath[ToolApe];
+    for (int slot = 1; slot <= 8; ++slot) {
+        if (isEmpty(slot)) continue;
+        add("/I");
+        add(slot);
+        addImagePath(slot);
+        add(" ");
+    }
+}
+
+}  // namespace
+
+// XLiT! shows its configured path until the staging knows what it runs.
+void buildCommandLine(Tool tool) {
+    state.launchArguments.clear();
+    switch (tool) {
+        case ToolXformer:
+            buildXformerLine();
+            break;
+        case ToolSio2pc:
+            buildSio2pcLine();
+            break;
+        case ToolApe:
+            buildApeLine();
+            break;
+        case ToolXlit:
+            state.launchProgram = state.toolPath[ToolXlit];
+            break;
+    }
+}
+
+// XLiT! always finds its drives under the same four names in its own
+// directory, whichever slots hold images.
+void buildXlitArguments() {
+    state.launchProgram = "ATARI.EXE";
+    state.launchArguments = "kolve1.atr kolve2.atr kolve3.atr kolve4.atr ";
+    if (state.basicOn == 0) add("-nobasic ");
+    if (state.xlitMachine == 0) add("-noxe ");
+    if (state.xlitMachine == 2) add("-oldmode ");
+    if (state.xlitSioFast == 0) add("-nopatch ");
+    if (state.soundOff == 1) add("-nosound ");
+    if (state.xlitVga == 0) add("-modex ");
+    if (state.joystickFlag == 1) add("-joyswap ");
+    if (state.xlitGerman == 1) add("-german ");
+}
