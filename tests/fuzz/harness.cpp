@@ -1,0 +1,58 @@
+#include "tests/fuzz/harness.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+
+namespace {
+
+std::filesystem::path root;
+MemoryConsole* console = nullptr;
+
+[[noreturn]] void throwEnded(int exitCode, const std::string&) {
+    throw FuzzEnded{exitCode};
+}
+
+void removeWorld() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void makeWorld() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolve-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    root = pattern;
+    std::filesystem::create_directories(root / "C");
+    std::atexit(removeWorld);
+    std::string error;
+    if (!initDosWorld("C=" + (root / "C").string(), (root / "C").string(), error)) std::abort();
+    setProgramEndHandler(throwEnded);
+}
+
+}  // namespace
+
+MemoryConsole& resetFuzzWorld() {
+    if (root.empty()) makeWorld();
+    state = LauncherState{};
+    initConsole();
+    auto memory = std::make_unique<MemoryConsole>();
+    console = memory.get();
+    setConsoleBackend(std::move(memory));
+    changeDirectory("C:\\");
+    return *console;
+}
+
+std::filesystem::path fuzzDriveC() {
+    return root / "C";
+}
+
+void writeHostFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What every fuzz target shares: a temporary DOS world made once (drive C:
+// is a fresh host folder, C:\ current), a memory console, and program ends
+// turned into an exception so that a runtime error is an ordinary outcome.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/memory_console.h"
+
+struct FuzzEnded {
+    int exitCode;
+};
+
+// The world, made on first use; the launcher state and the screen are reset.
+MemoryConsole& resetFuzzWorld();
+std::filesystem::path fuzzDriveC();
+void writeHostFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Runs one step that may end the program or run out of scripted keys.
+template <typename Step>
+void runGuarded(Step step) {
+    try {
+        step();
+    } catch (const FuzzEnded&) {
+    } catch (const KeyScriptEnded&) {
+    }
+}
+
+inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(data), size);
+}
