@@ -1,5 +1,221 @@
-#include "config/config.h"
+#include <string>
 
-void editTextField(int, Text<255>&, int, int) {}
-void editNumberField(int, Text<255>&, int, int) {}
-void editCommentField(int, Text<255>&, int, int) {}
+#include "config/config.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shell/launcher_state.h"
+
+namespace {
+
+constexpr int WorkingCells = 132;  // the text and comment fields
+constexpr int NumberCells = 4;
+constexpr int RowCells = 44;       // one drawn row
+constexpr int ParkingColumn = 70;  // right after the comment editor's third row
+constexpr int ParkingRow = 11;
+constexpr char Marker = '_';
+
+// One key as the fields see it: an ordinary key upper-cased, or an extended
+// key with its second code, which never counts as a character.
+struct FieldKey {
+    unsigned char ch = 0;
+    unsigned char scan = 0;
+    bool extended = false;
+    bool is(unsigned char c) const { return !extended && ch == c; }
+    bool isScan(unsigned char s) const { return extended && scan == s; }
+};
+
+FieldKey readFieldKey() {
+    FieldKey key;
+    key.ch = readKey();
+    if (key.ch == KeyExtended) {
+        key.extended = true;
+        key.scan = readKey();
+    } else if (key.ch >= 'a' && key.ch <= 'z') {
+        key.ch = static_cast<unsigned char>(key.ch - 'a' + 'A');
+    }
+    return key;
+}
+
+bool isDigit(const FieldKey& key) {
+    return !key.extended && key.ch >= '0' && key.ch <= '9';
+}
+
+// What a path, a search text or a comment may hold.
+bool isAccepted(const FieldKey& key) {
+    if (key.extended) return false;
+    unsigned char c = key.ch;
+    if (c >= '0' && c <= '9') return true;
+    if (c >= 'A' && c <= 'Z') return true;
+    switch (c) {
+        case ' ':
+        case '!':
+        case '%':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case '?':
+        case '\\':
+            return true;
+        default:
+            return false;
+    }
+}
+
+int clampLength(int maxLength, int cells) {
+    if (maxLength < 0) return 0;
+    return maxLength > cells ? cells : maxLength;
+}
+
+void putChar(int column, int row, char c) {
+    gotoXY(column, row);
+    writeChar(c);
+}
+
+// ---- The comment field's three rows ----------------------------------------
+
+struct CommentCursor {
+    int column;
+    int row;
+};
+
+CommentCursor cursorCell(int k, int column, int row) {
+    if (k == WorkingCells) return {ParkingColumn, ParkingRow};
+    return {column + k % RowCells, row + k / RowCells};
+}
+
+void drawCommentRows(const std::string& cells, int column, int row) {
+    setTextColour(White);
+    for (int r = 0; r < 3; ++r) {
+        gotoXY(column, row + r);
+        writeText(std::string_view(cells).substr(r * RowCells, RowCells));
+    }
+}
+
+void drawCommentMarker(char c, int k, int column, int row) {
+    CommentCursor at = cursorCell(k, column, row);
+    setTextColour(LightRed);
+    putChar(at.column, at.row, c);
+}
+
+// The marker shows the character it stands on; on a blank it is '_', except
+// on cell 1, which shows as it is once the field has been entered.
+char markerCharacter(const std::string& cells, int k) {
+    if (k == WorkingCells) return Marker;
+    char under = cells[static_cast<std::size_t>(k)];
+    if (k == 0) return under;
+    return under == ' ' ? Marker : under;
+}
+
+void clearToEnd(std::string& cells, int from) {
+    for (std::size_t i = static_cast<std::size_t>(from); i < cells.size(); ++i) cells[i] = ' ';
+}
+
+// Enter moves to the next row; on the third row it ends the field.
+bool commentEnter(int& k) {
+    if (k < RowCells) {
+        k = RowCells;
+        return false;
+    }
+    if (k < 2 * RowCells) {
+        k = 2 * RowCells;
+        return false;
+    }
+    return true;
+}
+
+void moveCommentCursor(const FieldKey& key, int& k) {
+    if (key.isScan(ScanUp) && k >= RowCells) k -= RowCells;
+    if (key.isScan(ScanDown) && k < 2 * RowCells) k += RowCells;
+    if (key.isScan(ScanLeft) && k > 0) --k;
+    if (key.isScan(ScanRight) && k < WorkingCells) ++k;
+}
+
+}  // namespace
+
+void editTextField(int maxLength, Text<255>& text, int column, int row) {
+    maxLength = clampLength(maxLength, WorkingCells);
+    std::string cells(WorkingCells, ' ');
+    int k = 0;
+    putChar(column, row, Marker);
+    for (FieldKey key = readFieldKey(); !key.is(KeyEnter); key = readFieldKey()) {
+        if (key.is(KeyBackspace) && k > 0) {
+            clearToEnd(cells, k - 1);
+            --k;
+        }
+        if (k < maxLength && isAccepted(key))
+            cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
+        gotoXY(column, row);
+        writeText(std::string_view(cells).substr(0, RowCells));
+        putChar(column + k, row, Marker);
+    }
+    state.fieldText = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
+    text = cells;
+    putChar(column + k, row, ' ');
+}
+
+void editNumberField(int maxLength, Text<255>& text, int column, int row) {
+    maxLength = clampLength(maxLength, NumberCells);
+    std::string cells(NumberCells, ' ');
+    int k = 0;
+    putChar(column, row, Marker);
+    for (FieldKey key = readFieldKey(); !key.is(KeyEnter); key = readFieldKey()) {
+        if (key.is(KeyBackspace) && k > 0) {
+            clearToEnd(cells, k - 1);
+            --k;
+        }
+        if (k < maxLength && isDigit(key))
+            cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
+        gotoXY(column, row);
+        writeText(cells);
+        writeChar(' ');
+        putChar(column + k, row, Marker);
+    }
+    std::string_view digits = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
+    state.fieldText = digits;
+    text = digits;
+    putChar(column + k, row, ' ');
+}
+
+void editCommentField(int maxLength, Text<255>& text, int column, int row) {
+    maxLength = clampLength(maxLength, WorkingCells);
+    std::string cells(WorkingCells, ' ');
+    if (!(state.selectedComment == NoComment))
+        cells.replace(0, state.selectedComment.first(WorkingCells).size(),
+                      state.selectedComment.first(WorkingCells));
+    int k = 0;
+
+    drawCommentRows(cells, column, row);
+    drawCommentMarker(cells[0] == ' ' ? Marker : cells[0], 0, column, row);
+    for (bool ends = false; !ends;) {
+        FieldKey key = readFieldKey();
+        if (k == maxLength && key.is(KeyEnter)) ends = true;
+        if (key.is(KeyBackspace) && k > 0) {
+            clearToEnd(cells, k - 1);
+            setTextColour(White);
+            putChar(ParkingColumn, ParkingRow, ' ');
+            --k;
+        }
+        if (k < maxLength) {
+            if (isAccepted(key))
+                cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
+            else if (key.is(KeyEnter))
+                ends = commentEnter(k);
+        }
+        moveCommentCursor(key, k);
+        drawCommentRows(cells, column, row);
+        putChar(ParkingColumn, ParkingRow, ' ');
+        drawCommentMarker(markerCharacter(cells, k), k, column, row);
+        if (key.is(KeyEscape)) ends = true;
+    }
+
+    state.fieldText = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
+    text = cells;
+    CommentCursor at = cursorCell(k, column, row);
+    setTextColour(White);
+    putChar(at.column, at.row, k == WorkingCells ? ' ' : cells[static_cast<std::size_t>(k)]);
+}

@@ -1,3 +1,75 @@
-#include "config/config.h"
+#include <string>
 
-void probeEnvironment() {}
+#include "config/config.h"
+#include "database/database.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+
+namespace {
+
+constexpr std::size_t PathLimit = 255;
+constexpr int FirstProbedDrive = 3;  // C:
+constexpr int LastDrive = 26;        // Z:
+constexpr int StatusBlanks = 76;     // columns 77 to 80 of row 1 stay as they are
+
+// The directory of KOLVE.EXE: the current one first, then along PATH; the
+// current directory when it is nowhere. A host path may be longer than DOS
+// ever allowed, so the directory is kept whole rather than cut to DOS's 67.
+void findHomeDirectory() {
+    std::string path = getEnv("PATH").substr(0, PathLimit);
+    std::string found = fileSearch("KOLVE.EXE", path);
+    std::string expanded;
+    if (found.empty()) {
+        expanded = currentDirectory();
+        if (expanded.empty() || expanded.back() != '\\') expanded.push_back('\\');
+    } else {
+        expanded = expandPath(found);
+    }
+    std::string directory, name, extension;
+    splitPath(expanded, directory, name, extension);
+    state.homeDirectory = directory;
+    state.homeDrive = state.homeDirectory.first(2);
+}
+
+// Selecting a drive does not read its medium: a drive without a disc counts.
+// The last drive that answers stays current.
+void probeDrives() {
+    state.driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    state.driveExists.fill(0);
+    for (int drive = FirstProbedDrive; drive <= LastDrive; ++drive) {
+        std::string name(1, state.driveLetters[static_cast<std::size_t>(drive - 1)]);
+        name.push_back(':');
+        if (changeDirectory(name) == 0) state.driveExists[static_cast<std::size_t>(drive)] = 1;
+    }
+}
+
+void checkDatabase() {
+    setTextColour(LightGrey);
+    setBackground(Black);
+    putBlanks(1, 1, StatusBlanks);
+    gotoXY(1, 1);
+    writeText("KOLVE Database file......... ");
+    SearchRec found;
+    if (findFirst(state.databasePath, AttrArchive, found) == 0) {
+        writeText("OK!");
+        writeLineEnd();
+        return;
+    }
+    writeText("Not found: Creating new file!");
+    writeLineEnd();
+    createDatabase();
+}
+
+}  // namespace
+
+void probeEnvironment() {
+    findHomeDirectory();
+    if (state.browseDirectory.empty() || state.browseDirectory.back() != '\\')
+        state.browseDirectory += '\\';
+    probeDrives();
+    state.databasePath = state.homeDirectory;
+    state.databasePath += "KOLVE.DAT";
+    state.browseDrive = state.browseDirectory.first(2);
+    checkDatabase();
+}
