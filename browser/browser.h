@@ -2,11 +2,16 @@
 // The image browser: the catalogue, the file list with its panel, the main
 // screen with its option panels.
 
+#include <cstdint>
+
 // The catalogue of browseDirectory, reset to its first entry.
 void buildCatalogue();
 
 // The 15 visible rows and the Disk Information and Comment panel cells.
 void drawFileList();
+// The size cell of the Disk Information box for a drive, from its disk size
+// and free space in bytes (-1 when the drive does not answer).
+void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes);
 // The browser keys; each ends with drawFileList (or a rebuild and full redraw).
 void moveCursorUp();
 void moveCursorPageUp();

@@ -1,11 +1,232 @@
-#include "browser/browser.h"
+#include <string_view>
 
-void drawFileList() {}
-void moveCursorUp() {}
-void moveCursorPageUp() {}
-void moveCursorDown() {}
-void moveCursorPageDown() {}
-void moveCursorHome() {}
-void moveCursorEnd() {}
-void enterDirectory() {}
-void enterDrive() {}
+#include "browser/browser.h"
+#include "database/database.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int VisibleRows = 15;
+constexpr int FirstListRow = 5;  // visible row r stands on screen row r + 4
+constexpr int PageSteps = 14;    // a page key keeps one row of the old page in view
+
+constexpr int ListColumn = 4;
+constexpr int ListWidth = 16;  // columns 4 to 19
+constexpr int NameColumn = 6;
+constexpr int ExtensionColumn = 14;
+
+constexpr int FileNameColumn = 36, FileNameRow = 6, FileNameWidth = 12;
+constexpr int SizeColumn = 64, SizeRow = 6, SizeWidth = 6;
+constexpr int CommentColumn = 26, FirstCommentRow = 9, CommentWidth = 44, CommentLines = 3;
+
+constexpr char DirectoryMark = '\xFB';                // the square-root sign
+constexpr std::string_view CursorMarks = "\xAF\xAF";  // » »
+constexpr std::int32_t BytesPerKilobyte = 1024;
+constexpr std::int32_t BytesPerMegabyte = 1048576;
+
+int rowColour(const CatalogueEntry& entry, bool highlighted) {
+    if (highlighted) return Cyan;
+    if (entry.kind == Directory) return Yellow;
+    if (entry.kind == Drive) return LightMagenta;
+    return White;
+}
+
+// Every row is blanked over the whole list width, images included, so that
+// the tail of a long directory name never stays beside an image that
+// scrolls into its row.
+void drawRow(int r) {
+    const CatalogueEntry& entry = state.catalogue[state.listTop + r];
+    const int y = r + FirstListRow - 1;
+    const bool highlighted = r == state.listCursor;
+    setTextColour(rowColour(entry, highlighted));
+    putBlanks(ListColumn, y, ListWidth);
+    gotoXY(NameColumn, y);
+    if (entry.kind == ImageFile) {
+        std::string_view name = entry.name.view();
+        std::size_t base = name.size() > 4 ? name.size() - 4 : 0;
+        writeText(name.substr(0, base));
+        gotoXY(ExtensionColumn, y);
+        writeText(name.substr(base));
+    } else {
+        if (entry.kind == Directory && entry.name != "..") writeChar(DirectoryMark);
+        writeText(entry.name.view());
+    }
+    if (highlighted) put(ListColumn, y, CursorMarks, Cyan);
+}
+
+void clearPanel() {
+    setTextColour(White);
+    putBlanks(FileNameColumn, FileNameRow, FileNameWidth);
+    putBlanks(SizeColumn, SizeRow, SizeWidth);
+    for (int line = 0; line < CommentLines; ++line)
+        putBlanks(CommentColumn, FirstCommentRow + line, CommentWidth);
+}
+
+// A comment is shown, never obeyed: a stray bell, backspace or line break
+// in the database would otherwise move the writing out of its lines.
+void writeShown(std::string_view text) {
+    for (char c : text) {
+        unsigned char code = static_cast<unsigned char>(c);
+        writeChar(code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D ? ' ' : c);
+    }
+}
+
+void drawComment() {
+    std::string_view comment = state.selectedComment.first(CommentWidth * CommentLines);
+    setTextColour(White);
+    for (int line = 0; line < CommentLines; ++line) {
+        std::size_t from = static_cast<std::size_t>(line * CommentWidth);
+        if (from >= comment.size()) break;
+        gotoXY(CommentColumn, FirstCommentRow + line);
+        writeShown(comment.substr(from, CommentWidth));
+    }
+}
+
+void drawImagePanel(const CatalogueEntry& image) {
+    put(FileNameColumn, FileNameRow, image.name.view(), White);
+    if (image.name.last(4) == ".PRO") {
+        put(SizeColumn, SizeRow, "PROSYS", LightRed);
+    } else {
+        setTextColour(White);
+        gotoXY(SizeColumn, SizeRow);
+        writeNumber(image.size / BytesPerKilobyte);
+        writeChar('k');
+    }
+    state.selectedName = image.name;
+    lookupComment();
+    drawComment();
+}
+
+void drawDrivePanel(const CatalogueEntry& drive) {
+    int number = drive.name.byte(0) - 64;
+    std::int32_t size = diskSize(number);
+    std::int32_t free = diskFree(number);
+    drawDriveSizeCell(size, free);
+}
+
+void upStep() {
+    if (state.listCursor > 1)
+        --state.listCursor;
+    else if (state.listTop > 0)
+        --state.listTop;
+}
+
+void downStep() {
+    if (state.listCursor < VisibleRows && state.listTop + state.listCursor < state.entryCount)
+        ++state.listCursor;
+    else if (state.listTop + VisibleRows < state.entryCount)
+        ++state.listTop;
+}
+
+void upSteps(int count) {
+    for (int i = 0; i < count; ++i) upStep();
+}
+
+void downSteps(int count) {
+    for (int i = 0; i < count; ++i) downStep();
+}
+
+// Up one level: everything up to the backslash before the last one, or the
+// empty text (the current directory) when there is none.
+void leaveDirectory() {
+    std::string_view directory = state.browseDirectory.view();
+    std::size_t kept = 0;
+    for (std::size_t i = directory.size() >= 2 ? directory.size() - 1 : 0; i-- > 0;) {
+        if (directory[i] == '\\') {
+            kept = i + 1;
+            break;
+        }
+    }
+    state.browseDirectory = directory.substr(0, kept);
+}
+
+void rebuildAndRedraw() {
+    buildCatalogue();
+    fullRedraw();
+}
+
+}  // namespace
+
+// An empty catalogue has no entry under the cursor: its rows stay empty and
+// the panel stays blank; no comment is looked up for the cleared row 1.
+void drawFileList() {
+    for (int r = 1; r <= VisibleRows && state.listTop + r <= state.entryCount; ++r) drawRow(r);
+    clearPanel();
+    if (state.entryCount < 1) return;
+    const CatalogueEntry& highlighted = highlightedEntry();
+    if (highlighted.kind == ImageFile) drawImagePanel(highlighted);
+    if (highlighted.kind == Drive) drawDrivePanel(highlighted);
+}
+
+// The total capacity is shown, not the free space; a drive without free
+// space is a CD-ROM with its disc in.
+void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes) {
+    setTextColour(LightMagenta);
+    gotoXY(SizeColumn, SizeRow);
+    if (freeBytes == -1) {
+        writeText("NO CD");
+    } else if (freeBytes == 0) {
+        writeText("CD-ROM");
+    } else {
+        writeNumber(diskBytes / BytesPerMegabyte);
+        writeText("Mb");
+    }
+}
+
+void moveCursorUp() {
+    upStep();
+    drawFileList();
+}
+
+void moveCursorPageUp() {
+    upSteps(PageSteps);
+    drawFileList();
+}
+
+void moveCursorDown() {
+    downStep();
+    drawFileList();
+}
+
+void moveCursorPageDown() {
+    downSteps(PageSteps);
+    drawFileList();
+}
+
+void moveCursorHome() {
+    upSteps(PageSteps);
+    while (state.listTop > 0 && state.listTop + state.listCursor > 1) --state.listTop;
+    drawFileList();
+}
+
+// The cursor first moves down inside the window; only then does the list
+// scroll, so the last entry ends on the row the steps reached.
+void moveCursorEnd() {
+    downSteps(PageSteps);
+    while (state.listTop + state.listCursor < state.entryCount) ++state.listTop;
+    drawFileList();
+}
+
+void enterDirectory() {
+    const CatalogueEntry& entry = highlightedEntry();
+    if (entry.name == "..") {
+        leaveDirectory();
+    } else {
+        Text<255> directory = state.browseDirectory;
+        directory.append(entry.name.view()).append('\\');
+        state.browseDirectory = directory;
+    }
+    rebuildAndRedraw();
+}
+
+void enterDrive() {
+    const CatalogueEntry& entry = highlightedEntry();
+    Text<255> root = entry.name;
+    root.append('\\');
+    state.browseDrive = entry.name;
+    state.browseDirectory = root;
+    rebuildAndRedraw();
+}
