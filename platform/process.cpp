@@ -1,0 +1,165 @@
+// Child programs: a tool is started straight from its host file with an
+// argument vector (never through a shell) and waited for, with the terminal
+// handed over around the run.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_backend.h"
+#include "platform/dos.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t MaxProgramPath = 79;
+constexpr std::size_t MaxCommandTail = 126;
+
+bool terminalHandedOver = false;
+
+// The tail a DOS program receives ends at a NUL, which no argument or
+// environment value can carry either.
+std::string_view commandTail(std::string_view tail) {
+    tail = tail.substr(0, tail.find('\0'));
+    return tail.substr(0, MaxCommandTail);
+}
+
+std::vector<std::string> splitAtBlanks(std::string_view tail) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < tail.size()) {
+        while (at < tail.size() && tail[at] == ' ') ++at;
+        std::size_t end = at;
+        while (end < tail.size() && tail[end] != ' ') ++end;
+        if (end > at) words.emplace_back(tail.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool startsWith(const char* entry, std::string_view prefix) {
+    return std::strncmp(entry, prefix.data(), prefix.size()) == 0;
+}
+
+// The launcher's environment with the two values a wrapper needs to find
+// its way from the DOS tail back to host files.
+std::vector<std::string> childEnvironment(std::string_view tail) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (!startsWith(*entry, "KOLVE_COMMAND_TAIL=") && !startsWith(*entry, "KOLVE_DRIVES="))
+            entries.emplace_back(*entry);
+    entries.push_back("KOLVE_COMMAND_TAIL=" + std::string(tail));
+    entries.push_back("KOLVE_DRIVES=" + driveMapText());
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+bool isRunnableHostFile(const std::string& hostPath) {
+    struct stat info {};
+    return !hostPath.empty() && ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & 0111) != 0;
+}
+
+// While the child owns the terminal, ^C and ^\ are its business: the
+// launcher ignores them as a shell does, and takes its own handling back.
+class ShellLikeSignals {
+  public:
+    ShellLikeSignals() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &savedInterrupt_);
+        ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+    }
+    ~ShellLikeSignals() {
+        ::sigaction(SIGINT, &savedInterrupt_, nullptr);
+        ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+    }
+    ShellLikeSignals(const ShellLikeSignals&) = delete;
+    ShellLikeSignals& operator=(const ShellLikeSignals&) = delete;
+
+  private:
+    struct sigaction savedInterrupt_ {};
+    struct sigaction savedQuit_ {};
+};
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void becomeProgram(int directory, char* const argv[], char* const envp[]) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::fchdir(directory) == 0) ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
+void waitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Runs the host file and waits; whatever becomes of it is the tool's affair.
+void runHostProgram(const std::string& hostPath, std::string_view tail) {
+    std::string hostDirectory = hostPathOf(currentDirectory());
+    int directory = hostDirectory.empty()
+                        ? -1
+                        : ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+
+    std::vector<std::string> arguments = splitAtBlanks(tail);
+    arguments.insert(arguments.begin(), hostPath);
+    std::vector<std::string> environment = childEnvironment(tail);
+    std::vector<char*> argv = pointersTo(arguments);
+    std::vector<char*> envp = pointersTo(environment);
+
+    bool handOver = !terminalHandedOver && consoleBackend() != nullptr;
+    if (handOver) consoleBackend()->leave(screenModel());
+    {
+        ShellLikeSignals shellLike;
+        pid_t child = ::fork();
+        if (child == 0) becomeProgram(directory, argv.data(), envp.data());
+        if (child > 0) waitFor(child);
+    }
+    ::close(directory);
+    if (handOver && consoleBackend() != nullptr) consoleBackend()->resume(screenModel());
+}
+
+}  // namespace
+
+void execProgram(std::string_view program, std::string_view tail) {
+    program = program.substr(0, program.find('\0'));
+    program = program.substr(0, MaxProgramPath);
+    if (program.empty()) return;
+    std::string hostPath = hostPathOf(expandPath(program));
+    if (isRunnableHostFile(hostPath)) runHostProgram(hostPath, commandTail(tail));
+}
+
+void swapVectors() {
+    ConsoleBackend* backend = consoleBackend();
+    if (!terminalHandedOver) {
+        if (backend) backend->leave(screenModel());
+        terminalHandedOver = true;
+    } else {
+        if (backend) backend->resume(screenModel());
+        terminalHandedOver = false;
+    }
+}
