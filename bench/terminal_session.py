@@ -1,0 +1,259 @@
+"""Measures KOLVE and two terminal file managers the way a user meets them:
+the real program in an 80x25 pseudo-terminal, from exec until the screen is
+complete, a key until the terminal is up to date, the bytes each key costs,
+and the peak resident size. Prints one JSON object.
+
+Usage: terminal_session.py KOLVE_BINARY WORK_DIR
+"""
+
+import json
+import os
+import pty
+import select
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import fcntl
+import termios
+import time
+
+import pyte
+
+ROWS, COLUMNS = 25, 80
+HEADER = "KOLVE Database File" + "." * 131 + "\r\n"
+
+
+def record(name, comment):
+    return (name.ljust(12) + " " * 6 + comment.ljust(132))[:150] + "  \r"
+
+
+def make_world(root, entries, records, last_name):
+    """Drive C: at root with the home folder C:\\KOLVE and the browse folder
+    C:\\IMAGES holding `entries` directories and images."""
+    home = os.path.join(root, "KOLVE")
+    images = os.path.join(root, "IMAGES")
+    os.makedirs(home, exist_ok=True)
+    os.makedirs(images, exist_ok=True)
+    directories = entries // 4
+    for i in range(directories):
+        os.makedirs(os.path.join(images, "DIR%05d" % i), exist_ok=True)
+    for i in range(entries - directories):
+        path = os.path.join(images, "IMG%05d.ATR" % i)
+        if not os.path.exists(path):
+            with open(path, "wb") as f:
+                f.truncate(92176)
+    with open(os.path.join(home, "KOLVE.DAT"), "w", newline="") as f:
+        f.write(HEADER)
+        for i in range(records - 1):
+            f.write(record("REC%05d.ATR" % i, "A COMMENT FOR THE BENCHMARK %d" % i))
+        f.write(record(last_name, "THE LAST RECORD"))
+    with open(os.path.join(home, "KOLVE.CFG"), "w", newline="") as f:
+        for line in ["KOLVE Version 1.06", "1", "-1", "2", "3",
+                     "C:\\ATARI\\XF\\XFORMER.EXE", "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
+                     "C:\\ATARI\\APE\\APE107.EXE", "C:\\ATARI\\XLIT\\ATARI.EXE",
+                     "0", "1", "C:\\IMAGES\\"]:
+            f.write(line + "\r\n")
+    return home, images
+
+
+class Session:
+    def __init__(self, argv, cwd, env):
+        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.stream = pyte.ByteStream(self.screen)
+        self.bytes = 0
+        self.start = time.perf_counter()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            os.execvpe(argv[0], argv, env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def pump(self, until, timeout=20.0):
+        """Reads output until until(self) holds; the time it took."""
+        begin = time.perf_counter()
+        while not until(self):
+            left = timeout - (time.perf_counter() - begin)
+            if left <= 0:
+                raise TimeoutError(self.text())
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    raise EOFError(self.text())
+                if not data:
+                    raise EOFError(self.text())
+                self.bytes += len(data)
+                self.stream.feed(data)
+        return time.perf_counter() - begin
+
+    def drain(self, quiet=0.15):
+        """Reads until the program has been quiet for a while."""
+        while True:
+            ready, _, _ = select.select([self.fd], [], [], quiet)
+            if not ready:
+                return
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.bytes += len(data)
+            self.stream.feed(data)
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def peak_rss_kib(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self, quit_keys):
+        try:
+            self.send(quit_keys)
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                pid, _ = os.waitpid(self.pid, os.WNOHANG)
+                if pid:
+                    break
+                self.drain(0.05)
+            else:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+        finally:
+            os.close(self.fd)
+
+
+def kolve_env(root):
+    env = dict(os.environ)
+    env.update({"KOLVE_DRIVES": "C=" + root, "TERM": "xterm-256color", "ESCDELAY": "25"})
+    return env
+
+
+def main_screen_up(session):
+    return "F4: Run XLiT!" in session.text() and "D8:" in session.text()
+
+
+def startup(binary, root, home, runs):
+    times = []
+    for _ in range(runs):
+        s = Session([binary], home, kolve_env(root))
+        s.pump(main_screen_up)
+        times.append(time.perf_counter() - s.start)
+        s.close(b"Q")
+    return statistics.median(times)
+
+
+def other_startup(argv, cwd, marker, quit_keys, runs):
+    env = dict(os.environ, TERM="xterm-256color")
+    times = []
+    for _ in range(runs):
+        s = Session(argv, cwd, env)
+        s.pump(lambda x: marker in x.text())
+        times.append(time.perf_counter() - s.start)
+        s.close(quit_keys)
+    return statistics.median(times)
+
+
+def row_has_cursor(row):
+    """The list cursor's two marks stand in columns 4 and 5 of screen row `row`."""
+    return lambda s: s.screen.display[row - 1][3:5] == "\u00bb\u00bb"
+
+
+def key_costs(binary, root, home, runs):
+    """Down, PgDn, B, E and the configuration screen: seconds and bytes."""
+    s = Session([binary], home, kolve_env(root))
+    s.pump(main_screen_up)
+    s.drain()
+    result = {}
+    downs = []
+    # End puts the cursor on the drive row (screen row 19); two rows up is
+    # the last image but one, and Down then highlights the last image, whose
+    # record is the last of KOLVE.DAT.
+    s.send(b"\x1b[F")
+    s.pump(row_has_cursor(19))
+    s.send(b"\x1b[A\x1b[A")
+    s.pump(row_has_cursor(17))
+    for _ in range(runs):
+        s.drain()
+        before = s.bytes
+        begin = time.perf_counter()
+        s.send(b"\x1b[B")
+        s.pump(row_has_cursor(18))
+        downs.append(time.perf_counter() - begin)
+        s.drain()
+        result["down_bytes"] = s.bytes - before
+        s.send(b"\x1b[A")
+        s.pump(row_has_cursor(17))
+    result["down_seconds"] = statistics.median(downs)
+    for name, key in [("pgdn", b"\x1b[6~"), ("b", b"b"), ("e", b"e"), ("e_back", b"e")]:
+        s.drain()
+        before = s.bytes
+        s.send(key)
+        s.drain(0.3)
+        result[name + "_bytes"] = s.bytes - before
+    before = s.bytes
+    s.send(b"z")
+    s.pump(lambda x: "KOLVE Configuration Screen" in x.text())
+    s.drain(0.3)
+    result["config_bytes"] = s.bytes - before
+    s.send(b"\x1b")
+    s.drain(0.3)
+    s.send(b"n")
+    s.drain(0.3)
+    result["peak_rss_kib"] = s.peak_rss_kib()
+    s.close(b"Q")
+    return result
+
+
+def sequential_read_seconds(path, runs):
+    times = []
+    for _ in range(runs):
+        begin = time.perf_counter()
+        with open(path, "rb", buffering=0) as f:
+            while f.read(1 << 16):
+                pass
+        times.append(time.perf_counter() - begin)
+    return statistics.median(times)
+
+
+def main():
+    binary, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    runs = int(os.environ.get("BENCH_RUNS", "7"))
+    out = {"cores": os.cpu_count(), "runs": runs}
+    big = os.path.join(work, "large")
+    small = os.path.join(work, "small")
+    mid = os.path.join(work, "medium")
+    # 256 directories and 769 images fill the 1,025 rows; the last image's
+    # record is the last of the file.
+    big_home, big_images = make_world(big, 1025, 100000, "IMG00768.ATR")
+    small_home, small_images = make_world(small, 10, 100, "IMG00007.ATR")
+    mid_home, _ = make_world(mid, 1025, 10000, "IMG00768.ATR")
+    out["startup_large"] = startup(binary, big, big_home, runs)
+    out["startup_small"] = startup(binary, small, small_home, runs)
+    for name, argv, marker, quit_keys in [
+        ("nnn", ["nnn"], "DIR00000", b"q"),
+        ("mc", ["mc", "--nosubshell"], "DIR00000", b"\x1b[21~"),
+    ]:
+        if shutil.which(argv[0]):
+            out[name + "_large"] = other_startup(argv, big_images, marker, quit_keys, runs)
+            out[name + "_small"] = other_startup(argv, small_images, marker, quit_keys, runs)
+    out["large"] = key_costs(binary, big, big_home, runs)
+    out["medium"] = key_costs(binary, mid, mid_home, runs)
+    out["read_large"] = sequential_read_seconds(os.path.join(big_home, "KOLVE.DAT"), runs)
+    out["read_medium"] = sequential_read_seconds(os.path.join(mid_home, "KOLVE.DAT"), runs)
+    print(json.dumps(out, indent=1))
+
+
+if __name__ == "__main__":
+    main()
