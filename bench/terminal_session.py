@@ -108,6 +108,10 @@ class Session:
             self.bytes += len(data)
             self.stream.feed(data)
 
+    def cells(self):
+        return [[(c.data, c.fg, c.bg, c.bold) for c in
+                 (self.screen.buffer[y][x] for x in range(COLUMNS))] for y in range(ROWS)]
+
     def send(self, data):
         os.write(self.fd, data)
 
@@ -132,6 +136,10 @@ class Session:
                 os.waitpid(self.pid, 0)
         finally:
             os.close(self.fd)
+
+
+def changed(before, after):
+    return sum(1 for y in range(ROWS) for x in range(COLUMNS) if before[y][x] != after[y][x])
 
 
 def kolve_env(root):
@@ -186,27 +194,30 @@ def key_costs(binary, root, home, runs):
     s.pump(row_has_cursor(17))
     for _ in range(runs):
         s.drain()
-        before = s.bytes
+        before, picture = s.bytes, s.cells()
         begin = time.perf_counter()
         s.send(b"\x1b[B")
         s.pump(row_has_cursor(18))
         downs.append(time.perf_counter() - begin)
         s.drain()
         result["down_bytes"] = s.bytes - before
+        result["down_cells"] = changed(picture, s.cells())
         s.send(b"\x1b[A")
         s.pump(row_has_cursor(17))
     result["down_seconds"] = statistics.median(downs)
     for name, key in [("pgdn", b"\x1b[6~"), ("b", b"b"), ("e", b"e"), ("e_back", b"e")]:
         s.drain()
-        before = s.bytes
+        before, picture = s.bytes, s.cells()
         s.send(key)
         s.drain(0.3)
         result[name + "_bytes"] = s.bytes - before
-    before = s.bytes
+        result[name + "_cells"] = changed(picture, s.cells())
+    before, picture = s.bytes, s.cells()
     s.send(b"z")
     s.pump(lambda x: "KOLVE Configuration Screen" in x.text())
     s.drain(0.3)
     result["config_bytes"] = s.bytes - before
+    result["config_cells"] = changed(picture, s.cells())
     s.send(b"\x1b")
     s.drain(0.3)
     s.send(b"n")

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# `make bench`: the benchmark programs and the terminal session, with the
+# figures written to bench/RESULTS.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh nnn mc strace
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+jsons=()
+for program in build-bench/bench/kolve_*_bench; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    echo "== $name"
+    "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_out="$work/$name.json" --benchmark_out_format=json >/dev/null
+    jsons+=("$work/$name.json")
+done
+echo "== terminal session"
+/usr/bin/python3 bench/terminal_session.py build-bench/kolve "$work/world" >"$work/session.json"
+/usr/bin/python3 bench/report.py bench/RESULTS.md "$work/session.json" "${jsons[@]}"
+cat bench/RESULTS.md
