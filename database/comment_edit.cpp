@@ -1,3 +1,115 @@
-#include "database/database.h"
+#include <cstdint>
+#include <string>
 
-void editComment() {}
+#include "config/config.h"
+#include "database/database.h"
+#include "database/record.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+
+namespace {
+
+// The comment rows of the disk information panel, where the field opens.
+constexpr int CommentAreaColumn = 26;
+constexpr int CommentAreaRow = 9;
+constexpr int CommentAreaRows = 3;
+constexpr int CommentAreaWidth = 44;
+
+// The stored form: 152 characters, the name in columns 1 to 12, the comment
+// from column 19, blanks between and after, then the lone CR.
+std::string buildRecord(std::string_view name, std::string_view comment) {
+    std::string record(RecordLength, ' ');
+    name = name.substr(0, NameLength);
+    comment = comment.substr(0, CommentLength);
+    record.replace(NameColumn, name.size(), name);
+    record.replace(CommentColumn, comment.size(), comment);
+    // A CR would cut the record in two and a 1Ah would hide every line
+    // behind it; neither can be typed, but a comment read back from a
+    // damaged file could carry one.
+    for (char& c : record)
+        if (c == '\r' || c == '\x1A') c = ' ';
+    record.push_back(RecordEnd);
+    return record;
+}
+
+// The first line of the key, and whether the record can be written over it.
+struct Match {
+    bool found = false;
+    bool rewritable = false;
+    std::int32_t position = 0;  // byte offset of the line's first character
+};
+
+// The new record may only cover the old one's own bytes: a line of 152
+// characters and its CR (an LF after the CR stays), or a cut-off last line
+// with nothing behind it. A shorter or longer line would lose the bytes
+// after it, so it is left alone.
+bool coversOnlyItself(TextFile& reader, ByteFile& bytes, std::size_t length) {
+    if (length == RecordLength && textRead(reader, 1).empty() && !textEof(reader)) return true;
+    return textEof(reader) && textPosition(reader) == byteSize(bytes);
+}
+
+// The lookup's scan, with each line's true start taken from the reader: a
+// CR LF record or a line of another length before the match cannot move the
+// rewrite off its record.
+Match findRecord(TextFile& reader, ByteFile& bytes, std::string_view key) {
+    Match match;
+    while (!textEof(reader)) {
+        std::int32_t start = textPosition(reader);
+        std::string_view line = textRead(reader, RecordLength);
+        if (lineMatchesKey(line, key)) {
+            match.found = true;
+            match.position = start;
+            match.rewritable = coversOnlyItself(reader, bytes, line.size());
+            return match;
+        }
+        if (textEof(reader)) break;  // cut by 1Ah: the end for every reader
+        textSkipLine(reader);
+    }
+    return match;
+}
+
+void rewriteRecord(ByteFile& bytes, std::int32_t position, std::string_view record) {
+    byteSeek(bytes, position);
+    for (char c : record) byteWrite(bytes, static_cast<std::uint8_t>(c));
+}
+
+// One write of the whole record, so that a crash cannot leave half a record
+// that would swallow the next one appended.
+void appendRecord(std::string_view record) {
+    TextFile appender;
+    textOpenAppend(appender, state.databasePath);
+    textWrite(appender, record);
+    textClose(appender);
+}
+
+}  // namespace
+
+void editComment() {
+    std::string_view key = nameKey(state.selectedName);
+    // With no name there is no image to hold the comment.
+    if (key.empty()) return;
+
+    for (int row = 0; row < CommentAreaRows; ++row)
+        putBlanks(CommentAreaColumn, CommentAreaRow + row, CommentAreaWidth);
+    // ESC stores too: there is no cancel.
+    Text<255> comment;
+    editCommentField(static_cast<int>(CommentLength), comment, CommentAreaColumn, CommentAreaRow);
+
+    // Both openings come before any write: a read-only or vanished file
+    // ends the program with nothing changed.
+    TextFile reader;
+    ByteFile bytes;
+    textOpenRead(reader, state.databasePath);
+    byteOpenReadWrite(bytes, state.databasePath);
+
+    std::string record = buildRecord(state.selectedName, comment);
+    Match match = findRecord(reader, bytes, key);
+    if (match.found && match.rewritable)
+        rewriteRecord(bytes, match.position, record);
+    else
+        appendRecord(record);
+
+    textClose(reader);
+    byteClose(bytes);
+}

@@ -114,6 +114,9 @@ void textSkipLine(TextFile& f);
 std::int16_t textReadInteger(TextFile& f);
 // At the physical end or at a 1Ah byte.
 bool textEof(TextFile& f);
+// The byte offset (from 0) of the next byte the reader will take: where
+// the line about to be read begins, whatever line ends came before it.
+std::int32_t textPosition(TextFile& f);
 void textWrite(TextFile& f, std::string_view text);
 void textWriteNumber(TextFile& f, long value);
 void textWriteLineEnd(TextFile& f);  // CR LF

@@ -34,6 +34,7 @@ std::string_view textRead(TextFile&, std::size_t) { return {}; }
 void textSkipLine(TextFile&) {}
 std::int16_t textReadInteger(TextFile&) { return 0; }
 bool textEof(TextFile&) { return true; }
+std::int32_t textPosition(TextFile&) { return 0; }
 void textWrite(TextFile&, std::string_view) {}
 void textWriteNumber(TextFile&, long) {}
 void textWriteLineEnd(TextFile&) {}
