@@ -1,0 +1,272 @@
+#include <string>
+
+#include "config/config.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shell/launcher_state.h"
+#include "tests/support/kolve_test.h"
+
+namespace {
+
+std::string ext(unsigned char scan) {
+    return std::string{'\0', static_cast<char>(scan)};
+}
+
+}  // namespace
+
+class ConfigScreenTest : public KolveTest {
+  protected:
+    void SetUp() override {
+        KolveTest::SetUp();
+        state.cableEnabled = 1;
+        state.cableValue = -1;
+        state.toolPath[0] = "C:\\ATARI\\XF\\XFORMER.EXE";
+        state.toolPath[1] = "C:\\ATARI\\SIO2PC\\SIO2PC2.COM";
+        state.toolPath[2] = "C:\\ATARI\\APE\\APE107.EXE";
+        state.toolPath[3] = "C:\\ATARI\\XLIT\\ATARI.EXE";
+        state.browseDirectory = "C:\\ATARI\\IMAGES\\";
+        state.browseDrive = "C:";
+        // Whatever was on the screen before: the box must leave it beside itself.
+        for (int row = 1; row <= 25; ++row)
+            put(1, row, std::string(row == 25 ? 79 : 80, '#'), Green);
+    }
+
+    void expectSidesUntouched() {
+        for (int row = 1; row <= 24; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_CELLS(1, row, std::string(10, '#'), Green, Black);
+            EXPECT_CELLS(69, row, std::string(12, '#'), Green, Black);
+        }
+    }
+};
+
+TEST_F(ConfigScreenTest, FrameIsASingleCyanLineFromColumnElevenToSixtyEight) {
+    drawConfigurationScreen();
+    EXPECT_CELLS(11, 1, "\xDA" + std::string(56, '\xC4') + "\xBF", Cyan, Black);
+    EXPECT_CELLS(11, 25, "\xC0" + std::string(56, '\xC4') + "\xD9", Cyan, Black);
+    for (int row = 2; row <= 24; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_CELLS(11, row, "\xB3", Cyan, Black);
+        EXPECT_CELLS(68, row, "\xB3", Cyan, Black);
+    }
+    for (int row : {3, 4, 5, 8, 11, 14, 17, 20, 23}) {
+        SCOPED_TRACE(row);
+        EXPECT_CELLS(12, row, std::string(56, ' '), Cyan, Black);
+    }
+    expectSidesUntouched();
+}
+
+TEST_F(ConfigScreenTest, LabelsStandInTheirColours) {
+    drawConfigurationScreen();
+    EXPECT_CELLS(27, 2, "KOLVE Configuration Screen", Yellow, Black);
+    struct Label {
+        int row;
+        const char* digit;
+        const char* text;
+    };
+    const Label labels[] = {
+        {6, "1", "] Path to XFORMER.EXE:"},
+        {9, "2", "] Path to SIO2PC2.COM:"},
+        {12, "3", "] Path to APE.EXE:"},
+        {15, "4", "] Path to XLiT!:"},
+        {18, "5", "] Path to start file selector in:"},
+    };
+    for (const Label& l : labels) {
+        SCOPED_TRACE(l.row);
+        EXPECT_CELLS(12, l.row, "  ", Cyan, Black);
+        EXPECT_CELLS(14, l.row, "[", White, Black);
+        EXPECT_CELLS(15, l.row, l.digit, LightRed, Black);
+        EXPECT_CELLS(16, l.row, l.text, White, Black);
+    }
+    EXPECT_CELLS(14, 21, "PC XFormer SIO ", White, Black);
+    EXPECT_CELLS(29, 21, "C", LightRed, Black);
+    EXPECT_CELLS(30, 21, "able:    ", White, Black);
+    EXPECT_CELLS(14, 22, "PC XFormer Cable ", White, Black);
+    EXPECT_CELLS(31, 22, "V", LightRed, Black);
+    EXPECT_CELLS(32, 22, "alue:", White, Black);
+    EXPECT_CELLS(14, 24, "Press ", Yellow, Black);
+    EXPECT_CELLS(20, 24, "ESC", LightRed, Black);
+    EXPECT_CELLS(23, 24, " to quit & save. Edit again with the ", Yellow, Black);
+    EXPECT_CELLS(60, 24, "Z", LightRed, Black);
+    EXPECT_CELLS(61, 24, " key.", Yellow, Black);
+    EXPECT_CELLS(66, 24, "  ", Cyan, Black);
+}
+
+TEST_F(ConfigScreenTest, ValuesStandInLightMagenta) {
+    drawConfigurationScreen();
+    EXPECT_CELLS(18, 7, "C:\\ATARI\\XF\\XFORMER.EXE", LightMagenta, Black);
+    EXPECT_CELLS(18, 10, "C:\\ATARI\\SIO2PC\\SIO2PC2.COM", LightMagenta, Black);
+    EXPECT_CELLS(18, 13, "C:\\ATARI\\APE\\APE107.EXE", LightMagenta, Black);
+    EXPECT_CELLS(18, 16, "C:\\ATARI\\XLIT\\ATARI.EXE", LightMagenta, Black);
+    EXPECT_CELLS(18, 19, "C:\\ATARI\\IMAGES\\", LightMagenta, Black);
+    EXPECT_CELLS(39, 21, "Enabled!", LightMagenta, Black);
+    EXPECT_CELLS(39, 22, "XFormer Autodetect!", LightMagenta, Black);
+    EXPECT_CELLS(58, 22, " ", Cyan, Black);
+}
+
+TEST_F(ConfigScreenTest, CableTexts) {
+    struct Case {
+        const char* name;
+        int enabled;
+        int value;
+        std::string enabledText;
+        std::string valueText;
+    };
+    const Case cases[] = {
+        {"enabled and autodetect", 1, -1, "Enabled!", "XFormer Autodetect!"},
+        {"5 counts as disabled", 5, 100, "Disabled", "100"},
+        {"0 is disabled, value 0 is shown as a number", 0, 0, "Disabled", "0"},
+        {"a negative value other than -1", -4, -2, "Disabled", "-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.cableEnabled = static_cast<std::int16_t>(c.enabled);
+        state.cableValue = static_cast<std::int16_t>(c.value);
+        drawConfigurationScreen();
+        EXPECT_CELLS(39, 21, c.enabledText, LightMagenta, Black);
+        EXPECT_CELLS(39, 22, c.valueText, LightMagenta, Black);
+    }
+}
+
+TEST_F(ConfigScreenTest, ALongPathRunsOverTheBorderAndOnToTheNextRow) {
+    state.toolPath[0] = std::string(60, 'A');
+    state.toolPath[3] = std::string(70, 'B');
+    drawConfigurationScreen();
+    EXPECT_CELLS(18, 7, std::string(60, 'A'), LightMagenta, Black);
+    EXPECT_CELLS(78, 7, "###", Green, Black);
+    // 63 characters fit from column 18; the rest continues at column 1 below.
+    EXPECT_CELLS(18, 16, std::string(63, 'B'), LightMagenta, Black);
+    EXPECT_CELLS(1, 17, std::string(7, 'B'), LightMagenta, Black);
+    EXPECT_CELLS(8, 17, "###", Green, Black);
+}
+
+// ---- runConfigurationEditor -------------------------------------------------
+
+TEST_F(ConfigScreenTest, EscLeavesAtOnceWithTheCursorHidden) {
+    type("\x1b");
+    runConfigurationEditor();
+    EXPECT_EQ(state.lastKey, KeyEscape);
+    EXPECT_EQ(screenModel().cursorShape, CursorHidden);
+    EXPECT_CELLS(27, 2, "KOLVE Configuration Screen", Yellow, Black);
+    expectSidesUntouched();
+}
+
+TEST_F(ConfigScreenTest, CableValueSessions) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int value;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"digits 0 1 0 0 give 100", "V0100\r\x1b", 100, "100"},
+        {"Enter alone is autodetect", "V\r\x1b", -1, "XFormer Autodetect!"},
+        {"0 alone is autodetect", "v0\r\x1b", -1, "XFormer Autodetect!"},
+        {"four nines", "V9999\r\x1b", 9999, "9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.cableValue = 7;
+        type(c.keys);
+        runConfigurationEditor();
+        EXPECT_EQ(state.cableValue, c.value);
+        EXPECT_CELLS(39, 22, c.shown, LightMagenta, Black);
+        EXPECT_CELLS(39 + static_cast<int>(c.shown.size()), 22, " ", Cyan, Black);
+    }
+}
+
+TEST_F(ConfigScreenTest, VBlanksTwentyCellsBeforeTheField) {
+    type("V");
+    EXPECT_THROW(runConfigurationEditor(), KeyScriptEnded);
+    EXPECT_CELLS(39, 22, "_" + std::string(19, ' '), LightMagenta, Black);
+}
+
+TEST_F(ConfigScreenTest, CTogglesAsOneMinusTheValue) {
+    state.cableEnabled = 5;
+    type("C");
+    EXPECT_THROW(runConfigurationEditor(), KeyScriptEnded);
+    EXPECT_EQ(state.cableEnabled, -4);
+    EXPECT_CELLS(39, 21, "Disabled", LightMagenta, Black);
+    type("c");
+    EXPECT_THROW(runConfigurationEditor(), KeyScriptEnded);
+    EXPECT_EQ(state.cableEnabled, 5);
+    type("C\x1b");
+    runConfigurationEditor();
+    EXPECT_EQ(state.cableEnabled, -4);
+
+    state.cableEnabled = 0;
+    type("C");
+    EXPECT_THROW(runConfigurationEditor(), KeyScriptEnded);
+    EXPECT_CELLS(39, 21, "Enabled!", LightMagenta, Black);
+}
+
+TEST_F(ConfigScreenTest, PathKeysTakeTheTypedText) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int tool;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"1 then Enter empties the path", "1\r\x1b", 0, ""},
+        {"small letters are upper-cased", "2c:\\atari\\sio2pc\\sio2pc2.com\r\x1b", 1,
+         "C:\\ATARI\\SIO2PC\\SIO2PC2.COM"},
+        {"an underscore or a dollar cannot be typed", "3C:\\A_P$E.EXE\r\x1b", 2, "C:\\APE.EXE"},
+        {"4 takes the XLiT! path", "4D:\\XL\\ATARI.EXE\r\x1b", 3, "D:\\XL\\ATARI.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text<255> before[4] = {state.toolPath[0], state.toolPath[1], state.toolPath[2],
+                               state.toolPath[3]};
+        type(c.keys);
+        runConfigurationEditor();
+        for (int tool = 0; tool < 4; ++tool) {
+            if (tool == c.tool)
+                EXPECT_EQ(state.toolPath[tool].str(), c.path);
+            else
+                EXPECT_EQ(state.toolPath[tool], before[tool]) << "tool " << tool;
+        }
+    }
+}
+
+TEST_F(ConfigScreenTest, PathKeyBlanksFortyFourCellsBeforeTheField) {
+    state.toolPath[2] = std::string(50, 'P');
+    type("3");
+    EXPECT_THROW(runConfigurationEditor(), KeyScriptEnded);
+    EXPECT_CELLS(18, 13, "_" + std::string(43, ' '), LightMagenta, Black);
+    EXPECT_CELLS(62, 13, std::string(6, 'P'), LightMagenta, Black);
+}
+
+TEST_F(ConfigScreenTest, StartDirectoryAlwaysEndsWithABackslash) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string directory;
+        std::string drive;
+    };
+    const Case cases[] = {
+        {"empty is the root of the current drive", "", "\\", "\\"},
+        {"a backslash is added", "d:\\games", "D:\\GAMES\\", "D:"},
+        {"one already there stays single", "E:\\ATARI\\", "E:\\ATARI\\", "E:"},
+        {"a bare drive", "F:", "F:\\", "F:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type("5" + c.typed + "\r\x1b");
+        runConfigurationEditor();
+        EXPECT_EQ(state.browseDirectory.str(), c.directory);
+        EXPECT_EQ(state.browseDrive.str(), c.drive);
+        EXPECT_CELLS(18, 19, c.directory, LightMagenta, Black);
+    }
+}
+
+TEST_F(ConfigScreenTest, OtherKeysChangeNothing) {
+    LauncherState before = state;
+    type(std::string("AQZ69\r\b ") + ext(ScanF1) + ext(0x31) + ext(ScanUp) + "\x1b");
+    runConfigurationEditor();
+    EXPECT_EQ(state.cableEnabled, before.cableEnabled);
+    EXPECT_EQ(state.cableValue, before.cableValue);
+    for (int tool = 0; tool < 4; ++tool) EXPECT_EQ(state.toolPath[tool], before.toolPath[tool]);
+    EXPECT_EQ(state.browseDirectory, before.browseDirectory);
+    EXPECT_EQ(console().keys.size(), 0u);
+}
