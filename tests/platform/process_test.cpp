@@ -1,0 +1,216 @@
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "tests/support/kolve_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A stand-in tool: a script that writes what it received, one item a line,
+// into a report outside every drive.
+class ProcessTest : public KolveTest {
+  protected:
+    void SetUp() override {
+        KolveTest::SetUp();
+        makeDirectory(onC("IMAGES"));
+        makeDirectory(onC("TOOLS"));
+        report_ = root() / "report.txt";
+    }
+
+    void writeTool(const fs::path& path, std::string_view body, bool runnable = true) {
+        writeFile(path, "#!/bin/sh\nout='" + report_.string() + "'\n" + std::string(body));
+        fs::permissions(
+            path, runnable ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                           : fs::perms::owner_read | fs::perms::owner_write);
+    }
+    // Every argument in brackets, then the working directory and the two
+    // variables of the launcher.
+    void writeReportingTool(const fs::path& path) {
+        writeTool(path,
+                  "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out\"; done\n"
+                  "printf 'cwd=%s\\n' \"$(pwd -P)\" >> \"$out\"\n"
+                  "printf 'tail=[%s]\\n' \"$KOLVE_COMMAND_TAIL\" >> \"$out\"\n"
+                  "printf 'drives=%s\\n' \"$KOLVE_DRIVES\" >> \"$out\"\n");
+    }
+    std::vector<std::string> reportLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(report_));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    bool reported() { return fs::exists(report_); }
+
+    fs::path report_;
+};
+
+TEST_F(ProcessTest, TheToolGetsItsTailAsArgumentsDirectoryAndEnvironment) {
+    const std::string longTail = std::string(120, 'A') + " BCDEFGHIJ";
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::vector<std::string> arguments;
+        std::string environmentTail;
+    };
+    const Case cases[] = {
+        {"runs of blanks count as one",
+         "-a  -b   C:\\IMAGES\\GAME.ATR",
+         {"[-a]", "[-b]", "[C:\\IMAGES\\GAME.ATR]"},
+         "-a  -b   C:\\IMAGES\\GAME.ATR"},
+        {"blanks at the ends are kept in the variable", "  x  ", {"[x]"}, "  x  "},
+        {"an empty tail", "", {}, ""},
+        {"cut to 126 before the split",
+         longTail,
+         {"[" + std::string(120, 'A') + "]", "[BCDEF]"},
+         longTail.substr(0, 126)},
+        {"shell syntax is only text",
+         "C:\\A;B.ATR \"Q R\" $(touch PWNED) `touch PWNED2` 'x'|y&z>W",
+         {"[C:\\A;B.ATR]", "[\"Q]", "[R\"]", "[$(touch]", "[PWNED)]", "[`touch]", "[PWNED2`]",
+          "['x'|y&z>W]"},
+         "C:\\A;B.ATR \"Q R\" $(touch PWNED) `touch PWNED2` 'x'|y&z>W"},
+    };
+    writeReportingTool(onC("TOOLS/REPORT.SH"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report_);
+        execProgram("C:\\TOOLS\\REPORT.SH", c.tail);
+        std::vector<std::string> expected = c.arguments;
+        expected.push_back("cwd=" + fs::canonical(onC("IMAGES")).string());
+        expected.push_back("tail=[" + c.environmentTail + "]");
+        expected.push_back("drives=" + driveMapText());
+        EXPECT_EQ(reportLines(), expected);
+    }
+    EXPECT_TRUE(fs::is_empty(onC("IMAGES"))) << "nothing may run the tail as a command";
+}
+
+TEST_F(ProcessTest, TheProgramPathIsFoundThroughDosNamesAndTheCurrentDirectory) {
+    writeReportingTool(onC("TOOLS/Report Tool.sh"));
+    writeReportingTool(onC("IMAGES/ATARI.EXE"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    struct Case {
+        const char* name;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"a long host name by its alias", "c:\\tools\\REPORT~1.SH"},
+        {"a bare name in the current directory", "ATARI.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report_);
+        execProgram(c.program, "X");
+        ASSERT_TRUE(reported());
+        EXPECT_EQ(reportLines().front(), "[X]");
+    }
+}
+
+TEST_F(ProcessTest, TheProgramPathIsCutTo79Characters) {
+    // C: and eight folders of eight letters take 74 characters; the tool's
+    // name fills the 79 and the rest is cut away.
+    std::string dosPath = "C:";
+    fs::path folder = driveC();
+    for (int i = 0; i < 8; ++i) {
+        dosPath += "\\FOLDER0" + std::to_string(i);
+        folder /= "FOLDER0" + std::to_string(i);
+    }
+    makeDirectory(folder);
+    writeReportingTool(folder / "T.SH");
+    dosPath += "\\T.SH";
+    ASSERT_EQ(dosPath.size(), 79u);
+    execProgram(dosPath + "IGNORED", "cut");
+    ASSERT_TRUE(reported());
+    EXPECT_EQ(reportLines().front(), "[cut]");
+}
+
+TEST_F(ProcessTest, TheVariablesOfTheLauncherReplaceStaleOnes) {
+    ::setenv("KOLVE_COMMAND_TAIL", "stale", 1);
+    writeTool(onC("TOOLS/ENV.SH"), "env | grep -c '^KOLVE_COMMAND_TAIL=' > \"$out\"\n");
+    execProgram("C:\\TOOLS\\ENV.SH", "fresh");
+    ::unsetenv("KOLVE_COMMAND_TAIL");
+    EXPECT_EQ(reportLines(), std::vector<std::string>{"1"});
+}
+
+TEST_F(ProcessTest, AProgramThatCannotRunIsNoError) {
+    writeTool(onC("TOOLS/NORUN.SH"), "echo ran > \"$out\"\n", false);
+    writeTool(onC("TOOLS/KILLED.SH"),
+              "echo started > \"$out\"\nkill -KILL $$\necho after >> \"$out\"\n");
+    makeDirectory(onC("TOOLS/DIR.EXE"));
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> report;
+    };
+    const Case cases[] = {
+        {"a missing program", "C:\\TOOLS\\NONE.EXE", {}},
+        {"a file without a run bit", "C:\\TOOLS\\NORUN.SH", {}},
+        {"a directory", "C:\\TOOLS\\DIR.EXE", {}},
+        {"an unmapped drive", "Q:\\TOOL.EXE", {}},
+        {"an empty name", "", {}},
+        {"killed by a signal", "C:\\TOOLS\\KILLED.SH", {"started"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report_);
+        clearScreen();
+        put(1, 2, "Spawning: ", White);
+        execProgram(c.program, "D1.ATR");
+        EXPECT_EQ(reportLines(), c.report);
+        EXPECT_EQ(screenText(1, 2, 12), "Spawning:   ");
+        EXPECT_EQ(currentDrive(), 3);
+    }
+}
+
+// The child's ^C is its own: it gets the default disposition, and the
+// launcher ignores the signal only while the child runs.
+int interruptsSeen = 0;
+void countInterrupt(int) {
+    ++interruptsSeen;
+}
+
+TEST_F(ProcessTest, InterruptsBelongToTheChildWhileItRuns) {
+    struct sigaction counting {};
+    counting.sa_handler = countInterrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGINT, &counting, &previous), 0);
+    interruptsSeen = 0;
+
+    writeTool(onC("TOOLS/CTRLC.SH"),
+              "kill -INT $PPID\necho parent-spared > \"$out\"\nkill -INT $$\n"
+              "echo child-survived >> \"$out\"\n");
+    execProgram("C:\\TOOLS\\CTRLC.SH", "");
+
+    struct sigaction after {};
+    ::sigaction(SIGINT, &previous, &after);
+    EXPECT_EQ(reportLines(), std::vector<std::string>{"parent-spared"});
+    EXPECT_EQ(interruptsSeen, 0);
+    EXPECT_EQ(after.sa_handler, countInterrupt) << "the launcher's own handling comes back";
+}
+
+TEST_F(ProcessTest, TheTerminalIsHandedOverOnceAroundARun) {
+    writeTool(onC("TOOLS/QUIET.SH"), "exit 3\n");
+    execProgram("C:\\TOOLS\\QUIET.SH", "");
+    EXPECT_EQ(console().leaves, 1);
+    EXPECT_EQ(console().resumes, 1);
+
+    swapVectors();
+    EXPECT_EQ(console().leaves, 2);
+    execProgram("C:\\TOOLS\\QUIET.SH", "");
+    EXPECT_EQ(console().leaves, 2) << "already handed over by the swap";
+    EXPECT_EQ(console().resumes, 1);
+    swapVectors();
+    EXPECT_EQ(console().resumes, 2);
+
+    execProgram("C:\\TOOLS\\NONE.EXE", "");
+    EXPECT_EQ(console().leaves, 2) << "nothing to hand over to";
+}
+
+}  // namespace
