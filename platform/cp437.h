@@ -1,0 +1,10 @@
+#pragma once
+// Code page 437, the character set of every cell: what each byte looks like
+// on a Unicode terminal, and which byte a typed character stands for.
+
+// The glyph of a cell byte; 00h shows as a blank, 01h-1Fh and 7Fh as the
+// small pictures the PC shows for them.
+char32_t cp437ToUnicode(unsigned char byte);
+
+// The byte whose glyph is `codePoint`, or -1 when code page 437 lacks it.
+int cp437FromUnicode(char32_t codePoint);
