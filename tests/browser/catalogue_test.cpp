@@ -1,0 +1,263 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/browser/browser_fixture.h"
+
+namespace {
+
+// A row as "dir NAME", "img NAME" or "drv X:".
+std::string describe(const CatalogueEntry& entry) {
+    const char* kind = entry.kind == Directory ? "dir " : entry.kind == Drive ? "drv " : "img ";
+    return kind + entry.name.str();
+}
+
+std::vector<std::string> catalogueRows() {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= state.entryCount; ++i) rows.push_back(describe(state.catalogue[i]));
+    return rows;
+}
+
+int countKind(EntryKind kind) {
+    int n = 0;
+    for (int i = 1; i <= state.entryCount; ++i) n += state.catalogue[i].kind == kind;
+    return n;
+}
+
+class CatalogueTest : public BrowserTest {};
+
+TEST_F(CatalogueTest, OrdersDirectoriesThenImagesThenDrives) {
+    struct Case {
+        const char* name;
+        const char* browse;  // the browse directory; its folder is GAMES for "C:\GAMES\"
+        std::vector<std::string> directories;
+        std::vector<std::string> files;
+        std::vector<char> drives;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a subdirectory lists .. first",
+         "C:\\GAMES\\",
+         {"ZED", "ATARI", "GAMES"},
+         {},
+         {},
+         {"dir ..", "dir ATARI", "dir GAMES", "dir ZED"}},
+        {"the hyphen sorts below the dot",
+         "C:\\GAMES\\",
+         {"ATARI", "-OLD"},
+         {},
+         {},
+         {"dir -OLD", "dir ..", "dir ATARI"}},
+        {"a root has no . and no ..", "C:\\", {"GAMES"}, {}, {}, {"dir GAMES"}},
+        {"the dot sorts below the digit",
+         "C:\\",
+         {},
+         {"GAME1.ATR", "GAME.XFD", "GAME.ATR"},
+         {},
+         {"img GAME.ATR", "img GAME.XFD", "img GAME1.ATR"}},
+        {"the three extensions mix in one order",
+         "C:\\",
+         {},
+         {"C.ATR", "B.PRO", "A.XFD"},
+         {},
+         {"img A.XFD", "img B.PRO", "img C.ATR"}},
+        {"a directory named like an image is listed once",
+         "C:\\",
+         {"X.ATR"},
+         {"A.ATR"},
+         {},
+         {"dir X.ATR", "img A.ATR"}},
+        {"directories stay before images whatever their names",
+         "C:\\",
+         {"ZZZ"},
+         {"AAA.ATR"},
+         {},
+         {"dir ZZZ", "img AAA.ATR"}},
+        {"other files are not listed",
+         "C:\\",
+         {},
+         {"README.TXT", "GAME.ATX", "GAME.PRO"},
+         {},
+         {"img GAME.PRO"}},
+        {"host names show as upper-case 8.3 names",
+         "C:\\",
+         {"games"},
+         {"pitfall.atr"},
+         {},
+         {"dir GAMES", "img PITFALL.ATR"}},
+        {"drives come last in letter order",
+         "C:\\",
+         {"GAMES"},
+         {"GAME.ATR"},
+         {'F', 'C', 'D'},
+         {"dir GAMES", "img GAME.ATR", "drv C:", "drv D:", "drv F:"}},
+        {"A: and B: are never listed", "C:\\", {}, {}, {'A', 'B', 'Z'}, {"drv Z:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(driveC());
+        makeDirectory(driveC());
+        const bool inGames = std::string(c.browse) == "C:\\GAMES\\";
+        const std::filesystem::path folder = inGames ? onC("GAMES") : driveC();
+        makeDirectory(folder);
+        for (const std::string& d : c.directories) makeDirectory(folder / d);
+        for (const std::string& f : c.files) writeFile(folder / f, "ATARI");
+        state.driveExists.fill(0);
+        for (char letter : c.drives) state.driveExists[letter - 'A' + 1] = 1;
+        state.browseDirectory = c.browse;
+
+        buildCatalogue();
+
+        EXPECT_EQ(catalogueRows(), c.order);
+    }
+}
+
+TEST_F(CatalogueTest, TakesTheSizeFromTheDirectoryEntry) {
+    writeFile(onC("GAME.ATR"), std::string(92176, '\0'));
+    writeFile(onC("EMPTY.XFD"), "");
+    // Unreadable by anyone but its owner's root: still listed with its size.
+    writeFile(onC("LOCKED.ATR"), std::string(183952, '\0'));
+    chmod(onC("LOCKED.ATR").c_str(), 0);
+    state.browseDirectory = "C:\\";
+
+    buildCatalogue();
+
+    ASSERT_EQ(catalogueRows(),
+              (std::vector<std::string>{"img EMPTY.XFD", "img GAME.ATR", "img LOCKED.ATR"}));
+    EXPECT_EQ(state.catalogue[1].size, 0);
+    EXPECT_EQ(state.catalogue[2].size, 92176);
+    EXPECT_EQ(state.catalogue[3].size, 183952);
+}
+
+TEST_F(CatalogueTest, AnImageAboveTwoGigabytesShowsTheLargestSize) {
+    writeFile(onC("HUGE.ATR"), "");
+    ASSERT_EQ(truncate(onC("HUGE.ATR").c_str(), 3'000'000'000LL), 0);
+    state.browseDirectory = "C:\\";
+
+    buildCatalogue();
+
+    ASSERT_EQ(state.entryCount, 1);
+    EXPECT_EQ(state.catalogue[1].size, 2'147'483'647);
+}
+
+TEST_F(CatalogueTest, StopsTheScanAt1025Rows) {
+    for (int i = 0; i < 1030; ++i) makeDirectory(onC("D" + std::to_string(10000 + i)));
+    writeFile(onC("GAME.ATR"), "ATARI");
+    setDrives({'C', 'D'});
+    state.browseDirectory = "C:\\";
+
+    buildCatalogue();
+
+    EXPECT_EQ(state.entryCount, 1027);
+    EXPECT_EQ(countKind(Directory), 1025);
+    EXPECT_EQ(countKind(ImageFile), 0);
+    EXPECT_EQ(describe(state.catalogue[1026]), "drv C:");
+    EXPECT_EQ(describe(state.catalogue[1027]), "drv D:");
+    for (int i = 1; i < 1025; ++i)
+        ASSERT_LT(state.catalogue[i].name.view(), state.catalogue[i + 1].name.view())
+            << "row " << i;
+}
+
+TEST_F(CatalogueTest, TheLastScanRowsGoToTheFirstPattern) {
+    for (int i = 0; i < 1000; ++i) makeDirectory(onC("D" + std::to_string(10000 + i)));
+    for (int i = 0; i < 15; ++i) {
+        writeFile(onC("A" + std::to_string(10 + i) + ".ATR"), "ATARI");
+        writeFile(onC("X" + std::to_string(10 + i) + ".XFD"), "ATARI");
+        writeFile(onC("P" + std::to_string(10 + i) + ".PRO"), "ATARI");
+    }
+    setDrives({'C'});
+    state.browseDirectory = "C:\\";
+
+    buildCatalogue();
+
+    ASSERT_EQ(state.entryCount, 1026);
+    EXPECT_EQ(countKind(Directory), 1000);
+    // All 15 .ATR images, then 10 of the .XFD ones, none of the .PRO ones.
+    std::vector<std::string> images;
+    for (int i = 1001; i <= 1025; ++i) images.push_back(describe(state.catalogue[i]));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(images[i], "img A" + std::to_string(10 + i) + ".ATR");
+    for (int i = 15; i < 25; ++i) {
+        EXPECT_EQ(images[i].substr(0, 5), "img X") << images[i];
+        if (i > 15) {
+            EXPECT_LT(images[i - 1], images[i]);
+        }
+    }
+    EXPECT_EQ(describe(state.catalogue[1026]), "drv C:");
+}
+
+TEST_F(CatalogueTest, EveryBuildStartsAtTheFirstRow) {
+    for (int i = 0; i < 30; ++i) makeDirectory(onC("D" + std::to_string(10 + i)));
+    state.browseDirectory = "C:\\";
+    buildCatalogue();
+    state.listTop = 12;
+    state.listCursor = 7;
+
+    std::filesystem::remove_all(driveC());
+    makeDirectory(driveC());
+    setDrives({});
+    buildCatalogue();
+
+    EXPECT_EQ(state.entryCount, 0);
+    EXPECT_EQ(state.listTop, 0);
+    EXPECT_EQ(state.listCursor, 1);
+    // The keys of an empty list find row 1 cleared.
+    EXPECT_EQ(state.catalogue[1].name, "");
+    EXPECT_EQ(state.catalogue[1].kind, ImageFile);
+    EXPECT_EQ(state.catalogue[1].size, 0);
+}
+
+TEST_F(CatalogueTest, AFolderThatCannotBeListedGivesTheDrivesOnly) {
+    makeDirectory(onC("GONE"));
+    writeFile(onC("GONE/GAME.ATR"), "ATARI");
+    makeDirectory(onC("SHUT"));
+    writeFile(onC("SHUT/GAME.ATR"), "ATARI");
+    chmod(onC("SHUT").c_str(), 0);
+    std::filesystem::remove_all(onC("GONE"));
+    setDrives({'C', 'E'});
+
+    for (const char* browse : {"C:\\GONE\\", "C:\\NEVER\\WAS\\", "Q:\\"}) {
+        SCOPED_TRACE(browse);
+        state.browseDirectory = browse;
+        buildCatalogue();
+        EXPECT_EQ(catalogueRows(), (std::vector<std::string>{"drv C:", "drv E:"}));
+    }
+    // Root reads any folder; anyone else sees only the drives.
+    state.browseDirectory = "C:\\SHUT\\";
+    buildCatalogue();
+    EXPECT_EQ(describe(state.catalogue[state.entryCount]), "drv E:");
+}
+
+TEST_F(CatalogueTest, StrangeEntriesAreListedAsFarAsTheyCanBe) {
+    writeFile(onC("GOOD.ATR"), "ATARI");
+    writeFile(onC("Pitfall II.atr"), "ATARI");
+    writeFile(onC("\xFF\x01\x07odd\nname.atr"), "ATARI");
+    std::filesystem::create_symlink(onC("NOWHERE.ATR"), onC("DANGLING.ATR"));
+    std::filesystem::create_directory_symlink(onC("NOFOLDER"), onC("LOSTDIR"));
+    makeDirectory(onC("Long Folder Name"));
+    state.browseDirectory = "C:\\";
+
+    buildCatalogue();
+
+    std::vector<std::string> rows = catalogueRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "img GOOD.ATR"), rows.end());
+    EXPECT_EQ(countKind(Directory), 1);
+    for (int i = 1; i <= state.entryCount; ++i) {
+        const Text<12>& name = state.catalogue[i].name;
+        SCOPED_TRACE(name.str());
+        EXPECT_FALSE(name.empty());
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            EXPECT_GE(name.byte(k), 0x20) << "a control character in a listed name";
+        }
+    }
+    // Drawing them puts nothing outside the list's columns.
+    drawMainScreen();
+    drawFileList();
+    for (int r = 1; r <= std::min<int>(state.entryCount, 15); ++r)
+        EXPECT_EQ(screenText(20, r + 4, 1), "\xB3") << "row " << r + 4;
+}
+
+}  // namespace

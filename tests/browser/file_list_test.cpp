@@ -1,0 +1,389 @@
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "shell/shell.h"
+#include "tests/browser/browser_fixture.h"
+
+namespace {
+
+class FileListTest : public BrowserTest {
+  protected:
+    void drawScreen() {
+        drawMainScreen();
+        drawFileList();
+    }
+};
+
+// ---- The cursor keys ------------------------------------------------------
+
+TEST_F(FileListTest, CursorKeysMoveByTheirSteps) {
+    using Key = void (*)();
+    struct Case {
+        const char* name;
+        int entries, top, cursor;
+        std::vector<Key> keys;
+        int expectTop, expectCursor;
+    };
+    const Key up = moveCursorUp, down = moveCursorDown, pgUp = moveCursorPageUp,
+              pgDn = moveCursorPageDown, home = moveCursorHome, end = moveCursorEnd;
+    const Case cases[] = {
+        {"PgDn from the top of 20 stays in the window", 20, 0, 1, {pgDn}, 0, 15},
+        {"a second PgDn scrolls to the last entry", 20, 0, 1, {pgDn, pgDn}, 5, 15},
+        {"PgUp from the bottom goes to row 1 first", 20, 5, 15, {pgUp}, 5, 1},
+        {"a second PgUp scrolls to the top", 20, 5, 15, {pgUp, pgUp}, 0, 1},
+        {"End of 10 moves the cursor only", 10, 0, 1, {end}, 0, 10},
+        {"End of 100 scrolls with the cursor on row 15", 100, 0, 1, {end}, 85, 15},
+        {"End from inside the window", 20, 0, 3, {end}, 5, 15},
+        {"Home from the middle", 100, 40, 7, {home}, 0, 1},
+        {"Home in a short list", 5, 0, 4, {home}, 0, 1},
+        {"PgDn in a short list stops at the last entry", 5, 0, 1, {pgDn}, 0, 5},
+        {"Down inside the window", 20, 0, 4, {down}, 0, 5},
+        {"Down on row 15 scrolls", 20, 0, 15, {down}, 1, 15},
+        {"Down on the last entry changes nothing", 20, 5, 15, {down}, 5, 15},
+        {"Down on the last of a short list changes nothing", 3, 0, 3, {down}, 0, 3},
+        {"Up inside the window", 20, 3, 5, {up}, 3, 4},
+        {"Up on row 1 scrolls", 20, 3, 1, {up}, 2, 1},
+        {"Up on the first entry changes nothing", 20, 0, 1, {up}, 0, 1},
+        {"PgUp scrolls after reaching row 1", 100, 30, 5, {pgUp}, 20, 1},
+        {"End and Home on one entry", 1, 0, 1, {end, home}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDirectoryRows(c.entries);
+        state.listTop = static_cast<std::int16_t>(c.top);
+        state.listCursor = static_cast<std::int16_t>(c.cursor);
+        clearScreen();
+
+        for (Key key : c.keys) key();
+
+        EXPECT_EQ(state.listTop, c.expectTop);
+        EXPECT_EQ(state.listCursor, c.expectCursor);
+        // Every key redraws the list, even when nothing moved.
+        const int y = c.expectCursor + 4;
+        EXPECT_CELLS(4, y, "\xAF\xAF", Cyan, Black);
+        const std::string name =
+            "\xFB"
+            "D" +
+            std::to_string(c.expectTop + c.expectCursor);
+        EXPECT_CELLS(6, y, name, Cyan, Black);
+    }
+}
+
+TEST_F(FileListTest, KeysOnAnEmptyListKeepTheWindowAtItsStart) {
+    setRows({});
+    for (auto key : {moveCursorUp, moveCursorDown, moveCursorPageUp, moveCursorPageDown,
+                     moveCursorHome, moveCursorEnd}) {
+        key();
+        EXPECT_EQ(state.listTop, 0);
+        EXPECT_EQ(state.listCursor, 1);
+    }
+}
+
+// ---- The rows ---------------------------------------------------------------
+
+TEST_F(FileListTest, DrawsEveryKindOfRowInItsColour) {
+    setRows({row("..", Directory), row("GAMES", Directory), row("GAME.ATR", ImageFile, 92176),
+             row("AB.XFD", ImageFile, 5), row("C:", Drive)});
+    state.listCursor = 3;
+
+    drawScreen();
+
+    EXPECT_CELLS(4, 5, "  ..            ", Yellow, Black);
+    EXPECT_CELLS(4, 6, "  \xFBGAMES        ", Yellow, Black);
+    EXPECT_CELLS(4, 7, "\xAF\xAFGAME    .ATR", Cyan, Black);
+    EXPECT_CELLS(4, 8, "  AB      .XFD", White, Black);
+    EXPECT_CELLS(4, 9, "  C:            ", LightMagenta, Black);
+    for (int y = 10; y <= 19; ++y)
+        EXPECT_EQ(screenText(4, y, 16), std::string(16, ' ')) << "row " << y;
+    EXPECT_EQ(screenText(20, 7, 1), "\xB3");
+}
+
+TEST_F(FileListTest, ShowsTheWindowFromListTop) {
+    setDirectoryRows(40);
+    state.listTop = 20;
+    state.listCursor = 15;
+
+    drawScreen();
+
+    EXPECT_CELLS(4, 5,
+                 "  \xFB"
+                 "D21",
+                 Yellow, Black);
+    EXPECT_CELLS(4, 19,
+                 "\xAF\xAF\xFB"
+                 "D35",
+                 Cyan, Black);
+}
+
+TEST_F(FileListTest, AnImageScrollingIntoARowLeavesNothingOfTheLongNameBefore) {
+    std::vector<CatalogueEntry> rows = {row("ABCDEFGH.DIR", Directory),
+                                        row("GAME.ATR", ImageFile, 1024)};
+    for (int i = 3; i <= 20; ++i) rows.push_back(row(("D" + std::to_string(i)).c_str(), Directory));
+    setRows(rows);
+    state.listCursor = 15;
+    drawScreen();
+    EXPECT_CELLS(4, 5,
+                 "  \xFB"
+                 "ABCDEFGH.DIR ",
+                 Yellow, Black);
+
+    moveCursorDown();
+
+    EXPECT_CELLS(4, 5, "  GAME    .ATR  ", White, Black);
+}
+
+// ---- The panel ----------------------------------------------------------------
+
+TEST_F(FileListTest, TheSizeCellShowsKilobytesOrProsys) {
+    struct Case {
+        const char* name;
+        const char* image;
+        std::int32_t size;
+        const char* cell;  // columns 64 to 69 and beyond
+        int colour;
+    };
+    const Case cases[] = {
+        {"90k", "GAME.ATR", 92176, "90k   ", White},
+        {"179k", "GAME.ATR", 183952, "179k  ", White},
+        {"the remainder is dropped", "GAME.XFD", 1023, "0k    ", White},
+        {"an empty image", "GAME.ATR", 0, "0k    ", White},
+        {"a .PRO image whatever its size", "GAME.PRO", 92176, "PROSYS", LightRed},
+        {"the largest size runs past the cell", "HUGE.ATR", 2147483647, "2097151k", White},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRows({row(c.image, ImageFile, c.size)});
+        drawScreen();
+        const std::string sizeText = c.cell;
+        const std::size_t shown =
+            sizeText.find(' ') == std::string::npos ? sizeText.size() : sizeText.find(' ');
+        EXPECT_CELLS(64, 6, sizeText.substr(0, shown), c.colour, Black);
+        EXPECT_EQ(screenText(64, 6, static_cast<int>(sizeText.size())), sizeText);
+        EXPECT_CELLS(36, 6, (std::string(c.image) + "    ").substr(0, 12), White, Black);
+        EXPECT_EQ(state.selectedName, c.image);
+    }
+}
+
+TEST_F(FileListTest, TheCommentFillsThreeLinesOf44) {
+    const std::string first(44, 'A'), second(44, 'B'), third(44, 'C');
+    writeDatabase({{"SHORT.ATR", "SHORT"}, {"LONG.ATR", first + second + third}});
+    setRows({row("LONG.ATR", ImageFile, 1024), row("SHORT.ATR", ImageFile, 1024)});
+
+    drawScreen();
+    EXPECT_EQ(state.selectedName, "LONG.ATR");
+    EXPECT_CELLS(26, 9, first, White, Black);
+    EXPECT_CELLS(26, 10, second, White, Black);
+    EXPECT_CELLS(26, 11, third, White, Black);
+    EXPECT_EQ(screenText(70, 9, 3), "  \xB3");
+
+    state.selectedComment = "SHORT";
+    moveCursorDown();
+    EXPECT_EQ(state.selectedName, "SHORT.ATR");
+    EXPECT_EQ(screenText(26, 9, 44), "SHORT" + std::string(39, ' '));
+    EXPECT_EQ(screenText(26, 10, 44), std::string(44, ' '));
+    EXPECT_EQ(screenText(26, 11, 44), std::string(44, ' '));
+}
+
+TEST_F(FileListTest, ACommentCannotMoveTheWritingOutOfItsLine) {
+    writeDatabase({{"GAME.ATR",
+                    "AB\nCD\x07\x08"
+                    "EF"}});
+    setRows({row("GAME.ATR", ImageFile, 1024)});
+
+    drawScreen();
+
+    EXPECT_EQ(screenText(26, 9, 9), "AB CD  EF");
+    EXPECT_EQ(screenText(26, 10, 44), std::string(44, ' '));
+    EXPECT_EQ(console().bells, 0);
+}
+
+TEST_F(FileListTest, DirectoriesAndDrivesBlankTheImageCells) {
+    writeDatabase({{"GAME.ATR", "A FINE GAME"}});
+    setRows({row("..", Directory), row("GAME.ATR", ImageFile, 92176), row("E:", Drive)});
+    state.listCursor = 2;
+    drawScreen();
+    ASSERT_EQ(screenText(26, 9, 11), "A FINE GAME");
+
+    for (int cursor : {1, 3}) {
+        SCOPED_TRACE(cursor);
+        state.listCursor = static_cast<std::int16_t>(cursor);
+        state.selectedName = "UNTOUCHED";
+        drawFileList();
+        EXPECT_EQ(screenText(36, 6, 12), std::string(12, ' '));
+        for (int y = 9; y <= 11; ++y)
+            EXPECT_EQ(screenText(26, y, 44), std::string(44, ' ')) << "row " << y;
+        EXPECT_EQ(state.selectedName, "UNTOUCHED");
+    }
+    // E: is not mapped: it answers like a drive without a disc.
+    EXPECT_CELLS(64, 6, "NO CD ", LightMagenta, Black);
+    state.listCursor = 1;
+    drawFileList();
+    EXPECT_EQ(screenText(64, 6, 6), std::string(6, ' '));
+}
+
+// An empty list has no entry under the cursor: the panel stays blank and
+// nothing is looked up.
+TEST_F(FileListTest, AnEmptyListLeavesThePanelBlank) {
+    setRows({});
+    state.selectedName = "KEEP.ATR";
+    state.selectedComment = "KEPT";
+
+    drawScreen();
+
+    EXPECT_EQ(screenText(36, 6, 12), std::string(12, ' '));
+    EXPECT_EQ(screenText(64, 6, 6), std::string(6, ' '));
+    for (int y = 5; y <= 19; ++y)
+        EXPECT_EQ(screenText(4, y, 16), std::string(16, ' ')) << "row " << y;
+    EXPECT_EQ(state.selectedName, "KEEP.ATR");
+    EXPECT_EQ(state.selectedComment, "KEPT");
+}
+
+TEST_F(FileListTest, TheDriveCellShowsTheCapacity) {
+    struct Case {
+        const char* name;
+        std::int32_t size, free;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a hard disk whatever its free space", 540000000, 12345, "514Mb"},
+        {"a nearly full one", 540000000, 1, "514Mb"},
+        {"a CD-ROM with its disc", 650000000, 0, "CD-ROM"},
+        {"a drive that does not answer", -1, -1, "NO CD"},
+        {"the largest figure", 2147483647, 2147483647, "2047Mb"},
+        {"less than a megabyte", 1048575, 10, "0Mb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawMainScreen();
+        drawDriveSizeCell(c.size, c.free);
+        EXPECT_CELLS(64, 6, c.text, LightMagenta, Black);
+    }
+}
+
+TEST_F(FileListTest, AMappedDriveShowsItsHostCapacity) {
+    makeDirectory(root() / "E");
+    mapDrives("E=" + (root() / "E").string() + ";F=" + (root() / "missing").string());
+    setRows({row("E:", Drive), row("F:", Drive)});
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs((root() / "E").c_str(), &fs), 0);
+    const unsigned long long bytes =
+        std::min<unsigned long long>(1ULL * fs.f_blocks * fs.f_frsize, 2147483647ULL);
+    if (fs.f_bavail == 0) GTEST_SKIP() << "the test folder's file system is full";
+
+    drawScreen();
+    EXPECT_CELLS(64, 6, std::to_string(bytes / 1048576) + "Mb", LightMagenta, Black);
+
+    moveCursorDown();
+    EXPECT_CELLS(64, 6, "NO CD", LightMagenta, Black);
+}
+
+// ---- Enter ----------------------------------------------------------------------
+
+TEST_F(FileListTest, DotDotGoesUpOneLevel) {
+    makeDirectory(onC("GAMES/ATARI"));
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"to the root", "C:\\GAMES\\", "C:\\"},
+        {"to the parent", "C:\\GAMES\\ATARI\\", "C:\\GAMES\\"},
+        {"a relative directory to the current one", "IMAGES\\", ""},
+        {"the current directory stays", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.browseDirectory = c.from;
+        state.browseDrive = "C:";
+        setRows({row("..", Directory)});
+
+        enterDirectory();
+
+        EXPECT_EQ(state.browseDirectory, c.to);
+        EXPECT_EQ(state.browseDrive, "C:");
+        EXPECT_EQ(state.listTop, 0);
+        EXPECT_EQ(state.listCursor, 1);
+    }
+}
+
+TEST_F(FileListTest, EnterOpensADirectoryAndRedrawsTheWholeScreen) {
+    makeDirectory(onC("GAMES"));
+    writeFile(onC("GAMES/GAME.ATR"), std::string(92176, 'A'));
+    state.browseDirectory = "C:\\";
+    state.browseDrive = "C:";
+    buildCatalogue();
+    ASSERT_EQ(state.entryCount, 1);
+    clearScreen();
+
+    enterDirectory();
+
+    EXPECT_EQ(state.browseDirectory, "C:\\GAMES\\");
+    ASSERT_EQ(state.entryCount, 2);
+    EXPECT_EQ(state.catalogue[2].name, "GAME.ATR");
+    EXPECT_EQ(screenText(5, 1, 1), "\xC9");
+    EXPECT_CELLS(4, 5, "\xAF\xAF..", Cyan, Black);
+    EXPECT_CELLS(4, 6, "  GAME    .ATR", White, Black);
+}
+
+TEST_F(FileListTest, EnterOnADriveBrowsesItsRoot) {
+    makeDirectory(root() / "E/DEEP");
+    writeFile(root() / "E/DISK.ATR", "ATARI");
+    mapDrives("E=" + (root() / "E").string());
+    ASSERT_EQ(changeDirectory("E:\\DEEP"), 0);
+    ASSERT_EQ(changeDirectory("C:"), 0);
+    state.browseDirectory = "C:\\";
+    state.browseDrive = "C:";
+    setRows({row("E:", Drive)});
+
+    enterDrive();
+
+    EXPECT_EQ(state.browseDirectory, "E:\\");
+    EXPECT_EQ(state.browseDrive, "E:");
+    ASSERT_GE(state.entryCount, 2);
+    EXPECT_EQ(state.catalogue[1].name, "DEEP");
+    EXPECT_EQ(state.catalogue[2].name, "DISK.ATR");
+}
+
+// The second Enter test of the key loop sees the rebuilt catalogue: a folder
+// that vanished lists only the drives, and the same key enters the first.
+TEST_F(FileListTest, EnterIntoAVanishedFolderGoesOnToTheFirstDrive) {
+    makeDirectory(onC("GONE"));
+    setDrives({'C'});
+    state.browseDirectory = "C:\\";
+    state.browseDrive = "X:";
+    buildCatalogue();
+    ASSERT_EQ(state.catalogue[1].name, "GONE");
+    std::filesystem::remove_all(onC("GONE"));
+
+    state.lastKey = KeyEnter;
+    state.lastScan = 0;
+    dispatchKey();
+
+    EXPECT_EQ(state.browseDirectory, "C:\\");
+    EXPECT_EQ(state.browseDrive, "C:");
+    ASSERT_EQ(state.entryCount, 1);
+    EXPECT_EQ(state.catalogue[1].kind, Drive);
+}
+
+TEST_F(FileListTest, EnterOnAnImageDoesNothing) {
+    setRows({row("GAME.ATR", ImageFile, 5)});
+    state.browseDirectory = "C:\\GAMES\\";
+    clearScreen();
+
+    state.lastKey = KeyEnter;
+    state.lastScan = 0;
+    dispatchKey();
+
+    EXPECT_EQ(state.browseDirectory, "C:\\GAMES\\");
+    EXPECT_EQ(state.entryCount, 1);
+    EXPECT_EQ(screenRow(1), std::string(80, ' '));
+}
+
+}  // namespace
