@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Starts KOLVE in the demo world: drive C: is build/demo/C, the current
+# directory C:\ATARI\KOLVE. Missing files of the world are created first;
+# what the user changed there (comments, configuration) is kept.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${KOLVE_BUILD_DIR:-build}"
+build="$(cd "$build" && pwd)"
+for program in kolve kolve-make-demo kolve-stand-in; do
+    if [ ! -x "$build/$program" ]; then
+        echo "run-demo: $build/$program is missing; run 'make run' (or 'make build') first" >&2
+        exit 1
+    fi
+done
+drive_c="$build/demo/C"
+"$build/kolve-make-demo" -q "$drive_c" "$build/kolve-stand-in"
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+    echo "run-demo: KOLVE needs a terminal of at least 80x25" >&2
+    exit 1
+fi
+cd "$drive_c/ATARI/KOLVE"
+export KOLVE_DRIVES="C=$drive_c"
+exec "$build/kolve"

@@ -1,0 +1,113 @@
+#include "demo/disk_images.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using demo::ImageKind;
+
+long word(const demo::Bytes& bytes, std::size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8);
+}
+
+TEST(DiskImages, EachKindHasTheSizeAndHeaderOfItsFormat) {
+    struct Case {
+        const char* name;
+        ImageKind kind;
+        std::size_t size;
+        bool atr;
+        long sectorSize;
+        long sectors;
+        const char* density;
+    };
+    const Case cases[] = {
+        {"single density ATR", ImageKind::AtrSingle, 92'176, true, 128, 720, "single density"},
+        {"enhanced density ATR", ImageKind::AtrEnhanced, 133'136, true, 128, 1040,
+         "enhanced density"},
+        {"double density ATR, three short boot sectors", ImageKind::AtrDouble, 183'952, true, 256,
+         720, "double density"},
+        {"raw XFD", ImageKind::Xfd, 92'160, false, 0, 0, ""},
+        {"PRO sample, single", ImageKind::ProSingle, 92'176, false, 0, 0, ""},
+        {"PRO sample, enhanced", ImageKind::ProEnhanced, 133'136, false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const demo::Bytes image = demo::makeImage(c.kind, "TITLE");
+        ASSERT_EQ(image.size(), c.size);
+        EXPECT_EQ(demo::imageSize(c.kind), c.size);
+        const demo::AtrHeader header = demo::readAtrHeader(image.data(), image.size());
+        EXPECT_EQ(header.valid, c.atr);
+        if (!c.atr) continue;
+        EXPECT_EQ(image[0], 0x96);
+        EXPECT_EQ(image[1], 0x02);
+        // Paragraphs: the low word at 2, the high word at 6.
+        EXPECT_EQ((word(image, 2) + (word(image, 6) << 16)) * 16 + 16, static_cast<long>(c.size));
+        EXPECT_EQ(word(image, 4), c.sectorSize);
+        for (std::size_t at = 8; at < 16; ++at) EXPECT_EQ(image[at], 0) << "header byte " << at;
+        EXPECT_EQ(header.sectorSize, c.sectorSize);
+        EXPECT_EQ(header.sectorCount, c.sectors);
+        EXPECT_EQ(header.dataBytes + 16, static_cast<long>(c.size));
+        EXPECT_EQ(header.density, c.density);
+    }
+}
+
+TEST(DiskImages, SectorsCarryTheBootSectorAndTheTitle) {
+    const demo::Bytes atr = demo::makeImage(ImageKind::AtrDouble, "SPACE");
+    // Sector 1 follows the header: one boot sector loaded at 0700h.
+    EXPECT_EQ(atr[16 + 1], 1);
+    EXPECT_EQ(word(atr, 16 + 2), 0x0700);
+    EXPECT_NE(std::string(atr.begin() + 16, atr.begin() + 16 + 128).find("KOLVE DEMO DISK: SPACE"),
+              std::string::npos);
+    // Sector 4 is the first long one: it starts after three 128-byte sectors.
+    const std::size_t sector4 = 16 + 3 * 128;
+    EXPECT_EQ(std::string(atr.begin() + sector4, atr.begin() + sector4 + 5), "SPACE");
+    EXPECT_NE(std::string(atr.begin() + sector4, atr.begin() + sector4 + 256).find("SECTOR 0004"),
+              std::string::npos);
+
+    const demo::Bytes xfd = demo::makeImage(ImageKind::Xfd, "MAZE");
+    EXPECT_EQ(word(xfd, 2), 0x0700) << "an XFD begins with the boot sector itself";
+    const demo::Bytes pro = demo::makeImage(ImageKind::ProSingle, "SPARTA");
+    EXPECT_EQ(std::string(pro.begin(), pro.begin() + 16), "KOLVE PRO SAMPLE");
+}
+
+TEST(DiskImages, HeaderReaderCopesWithOtherLayouts) {
+    auto header = [](long paragraphs, int sectorSize) {
+        demo::Bytes bytes(16, 0);
+        bytes[0] = 0x96;
+        bytes[1] = 0x02;
+        bytes[2] = paragraphs & 0xFF;
+        bytes[3] = (paragraphs >> 8) & 0xFF;
+        bytes[4] = sectorSize & 0xFF;
+        bytes[5] = (sectorSize >> 8) & 0xFF;
+        bytes[6] = (paragraphs >> 16) & 0xFF;
+        bytes[7] = (paragraphs >> 24) & 0xFF;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        demo::Bytes bytes;
+        bool valid;
+        long sectors;
+        const char* density;
+    };
+    const Case cases[] = {
+        {"double density with full-length boot sectors", header(720 * 256 / 16, 256), true, 720,
+         "double density"},
+        {"a high word of paragraphs", header(0x10000, 128), true, 0x10000 * 16 / 128,
+         "non-standard layout"},
+        {"a 130-sector disk", header(130 * 128 / 16, 128), true, 130, "non-standard layout"},
+        {"no signature", demo::Bytes(16, 0), false, 0, ""},
+        {"shorter than a header", demo::Bytes{0x96, 0x02, 0x80}, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const demo::AtrHeader h = demo::readAtrHeader(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(h.valid, c.valid);
+        EXPECT_EQ(h.sectorCount, c.sectors);
+        EXPECT_EQ(h.density, c.density);
+    }
+}
+
+}  // namespace
