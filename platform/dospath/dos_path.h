@@ -4,6 +4,8 @@
 // that DOS sees for host entries.
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,33 @@ std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
 std::string dosToHost(const DriveMap& map, std::string_view fullDosPath);
 // A host path to its full DOS path; empty when it lies on no mapped drive.
 std::string hostToDos(const DriveMap& map, std::string_view hostPath);
+
+// ---- Additions for the platform layer -------------------------------------
+
+// True for a name DOS can hold as it stands (in any case): 1 to 8
+// characters, optionally a dot and 1 to 3 more, all of them letters, digits
+// or the punctuation DOS allows.
+bool isValidDosName(std::string_view name);
+
+// The 8.3 name a host name would get alone in its directory (for a part of
+// a host path that does not exist).
+std::string dosNameAlone(std::string_view hostName);
+
+// One directory's names, in DOS name order, with both lookups.
+struct Listing {
+    std::vector<DosName> names;
+    std::vector<std::uint32_t> byHost;  // indexes into names, in host name order
+
+    // The entry that answers to a DOS name in any case; null when none does.
+    const DosName* find(std::string_view dosName) const;
+    // The entry of a host name; null when there is none.
+    const DosName* findHost(std::string_view hostName) const;
+};
+// The listing of a host directory, read in one pass or taken from the cache
+// when the directory has not changed since; null when it cannot be read.
+// The listing stays valid for as long as the pointer is held.
+std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory);
+// Drops every cached listing (after the layer itself changed a directory).
+void forgetListings();
 
 }  // namespace dospath

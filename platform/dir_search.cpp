@@ -1,0 +1,154 @@
+// The directory search with DOS wildcards and attribute masks, and the
+// attribute query.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/dos_world.h"
+
+struct SearchState {
+    std::shared_ptr<const dospath::Listing> listing;
+    std::string hostDirectory;
+    std::string dosDirectory;  // full and upper case, ending with '\'
+    std::string pattern;       // the name part, upper case
+    std::uint8_t mask = 0;
+    int dotsLeft = 0;  // "." and ".." still to offer: 2, 1 or 0
+    std::size_t next = 0;
+};
+
+namespace {
+
+// The entry the search returned last, for the attribute query that a
+// caller makes right after it on the same name (the catalogue does this for
+// every entry): the search has just read its status.
+struct LastFound {
+    std::string dosPath;
+    std::uint8_t attr = 0;
+    unsigned long operation = 0;
+};
+LastFound lastFound;
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// '*' takes the rest of its field, '?' exactly one character.
+bool matchField(std::string_view pattern, std::string_view text) {
+    std::size_t i = 0;
+    for (; i < pattern.size(); ++i) {
+        if (pattern[i] == '*') return true;
+        if (i >= text.size()) return false;
+        if (pattern[i] != '?' && upper(pattern[i]) != upper(text[i])) return false;
+    }
+    return i == text.size();
+}
+
+void splitName(std::string_view name, std::string_view& base, std::string_view& ext) {
+    std::size_t dot = (name == "." || name == "..") ? std::string_view::npos : name.find('.');
+    base = name.substr(0, dot);
+    ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
+    std::uint8_t attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= AttrDirectory;
+    else if (S_ISREG(st.st_mode))
+        attr |= AttrArchive;
+    else
+        attr |= AttrSystem;  // devices, pipes and sockets are no ordinary files
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attr |= AttrReadOnly;
+    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
+        attr |= AttrHidden;
+    return attr;
+}
+
+// As in DOS: an entry matches when the mask holds each of its hidden,
+// system, volume and directory bits.
+bool maskAllows(std::uint8_t mask, std::uint8_t attr) {
+    constexpr std::uint8_t special = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
+    return (attr & special & ~mask) == 0;
+}
+
+std::int32_t cappedSize(off_t size) {
+    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
+}
+
+void found(SearchRec& rec, std::string name, std::uint8_t attr, std::int32_t size) {
+    lastFound = {rec.state->dosDirectory + name, attr, dosworld::operationCount()};
+    rec.name = std::move(name);
+    rec.attr = attr;
+    rec.size = size;
+}
+
+int step(SearchRec& rec) {
+    SearchState& s = *rec.state;
+    while (s.dotsLeft > 0) {
+        std::string name = s.dotsLeft-- == 2 ? "." : "..";
+        if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
+            found(rec, name, AttrDirectory, 0);
+            return 0;
+        }
+    }
+    const auto& names = s.listing->names;
+    while (s.next < names.size()) {
+        const dospath::DosName& entry = names[s.next++];
+        if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
+        if (!matchesPattern(s.pattern, entry.dos)) continue;
+        struct stat st;
+        std::string host = s.hostDirectory + (s.hostDirectory == "/" ? "" : "/") + entry.host;
+        if (stat(host.c_str(), &st) != 0) continue;  // gone, or a link to nothing
+        std::uint8_t attr = attributesOf(st, entry.host);
+        if (!maskAllows(s.mask, attr)) continue;
+        found(rec, entry.dos, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        return 0;
+    }
+    return ErrNoMoreFiles;
+}
+
+}  // namespace
+
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+    std::string_view patternBase, patternExt, base, ext;
+    splitName(pattern, patternBase, patternExt);
+    splitName(name, base, ext);
+    return matchField(patternBase.substr(0, 8), base) && matchField(patternExt.substr(0, 3), ext);
+}
+
+int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
+    pattern = pattern.substr(0, pattern.find('\0'));
+    std::size_t cut = pattern.find_last_of("\\:");
+    std::size_t nameStart = cut == std::string_view::npos ? 0 : cut + 1;
+    auto s = std::make_shared<SearchState>();
+    std::string directory = dosworld::fullPath(pattern.substr(0, nameStart));
+    if (directory.back() != '\\') directory.push_back('\\');
+    if (dosworld::resolve(directory, s->hostDirectory) != 0) return ErrPathNotFound;
+    s->listing = dospath::listingOf(s->hostDirectory);
+    if (!s->listing) return ErrPathNotFound;
+    s->dosDirectory = expandPath(directory);
+    for (char c : pattern.substr(nameStart)) s->pattern.push_back(upper(c));
+    s->mask = attr;
+    s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
+    rec.state = std::move(s);
+    return step(rec);
+}
+
+int findNext(SearchRec& rec) {
+    if (!rec.state || !rec.state->listing) return ErrNoMoreFiles;
+    return step(rec);
+}
+
+std::uint8_t getAttributes(std::string_view path) {
+    std::string full = expandPath(path);
+    if (lastFound.operation == dosworld::operationCount() && full == lastFound.dosPath)
+        return lastFound.attr;
+    std::string host;
+    if (dosworld::resolve(path, host) != 0) return 0;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return 0;
+    std::string_view name =
+        full.size() > 3 ? std::string_view(host).substr(host.rfind('/') + 1) : std::string_view();
+    return attributesOf(st, name);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Inside the DOS world: the drive map in force and the host side of DOS
+// paths, for the layer's own files (search, files, interpreter, runner).
+
+#include <string>
+#include <string_view>
+
+#include "platform/dospath/dos_path.h"
+
+namespace dosworld {
+
+const dospath::DriveMap& driveMap();
+// Mapped in KOLVE_DRIVES (whether or not its host directory exists).
+bool driveMapped(int drive);
+// 1 for A: .. 26 for Z:, 0 for anything else.
+int driveOfLetter(char letter);
+
+// A DOS path made full like expandPath, but with its letters as written, so
+// that a file created through it gets the name the caller wrote.
+std::string fullPath(std::string_view path);
+// The host path of a DOS path; ErrInvalidDrive when its drive is not mapped,
+// else 0.
+int resolve(std::string_view dosPath, std::string& hostPath);
+
+// The DOS error number for a failed host call's errno.
+int dosError(int error);
+// The same for a path that could not be opened: 3 rather than 2 when the
+// directory on the way to it is missing.
+int openError(int error, const std::string& hostPath);
+
+// Every operation that may see or change the disk calls this, so that the
+// attribute query knows whether the search's last answer is still fresh.
+void noteOperation();
+unsigned long operationCount();
+
+}  // namespace dosworld

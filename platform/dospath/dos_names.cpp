@@ -1,0 +1,240 @@
+// The 8.3 names DOS sees for host entries, and the cache of directory
+// listings that the path lookups share.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/dospath/dos_path.h"
+
+namespace dospath {
+
+namespace {
+
+bool isDosPunctuation(unsigned char c) {
+    return std::strchr("!#$%&'()-@^_`{}~", c) && c;
+}
+
+bool isDosNameChar(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           isDosPunctuation(c);
+}
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+// What of a host name can stand in an alias: letters upper-cased, blanks,
+// dots and control characters (an escape sequence's ESC among them)
+// dropped, every other character DOS cannot hold, and every run of bytes
+// outside ASCII, as one '_'.
+std::string cleanForAlias(std::string_view text) {
+    std::string out;
+    bool inHighRun = false;
+    for (unsigned char c : text) {
+        bool high = c >= 0x80;
+        if (high && inHighRun) continue;
+        inHighRun = high;
+        if (c < 0x20 || c == 0x7F || c == ' ' || c == '.') continue;
+        out.push_back(isDosNameChar(c) ? upper(static_cast<char>(c)) : '_');
+    }
+    return out;
+}
+
+struct AliasParts {
+    std::string base;  // the cleaned name before the extension
+    std::string ext;   // at most 3 characters
+};
+
+AliasParts aliasPartsOf(std::string_view host) {
+    std::size_t start = host.find_first_not_of('.');
+    std::string_view stripped = start == std::string_view::npos ? "" : host.substr(start);
+    std::size_t dot = stripped.rfind('.');
+    AliasParts parts;
+    parts.base = cleanForAlias(stripped.substr(0, dot));
+    if (dot != std::string_view::npos) parts.ext = cleanForAlias(stripped.substr(dot + 1));
+    if (parts.base.empty()) parts.base = "_";
+    if (parts.ext.size() > 3) parts.ext.resize(3);
+    return parts;
+}
+
+std::string aliasOf(const AliasParts& parts, unsigned number) {
+    std::string tail = "~" + std::to_string(number);
+    std::string alias = parts.base.substr(0, 8 - tail.size()) + tail;
+    if (!parts.ext.empty()) alias += "." + parts.ext;
+    return alias;
+}
+
+// Valid 8.3 names keep their upper-cased selves; of two that differ only in
+// case the one first in byte order keeps it. Everything else gets the first
+// free ~N alias, in host name order, so the same content gives the same
+// aliases whatever order the directory delivers its entries in.
+std::vector<DosName> assignNames(std::vector<std::string> hosts) {
+    std::sort(hosts.begin(), hosts.end());
+    std::vector<DosName> names(hosts.size());
+    std::unordered_map<std::string, std::size_t> taken;
+    std::vector<std::size_t> needAlias;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        names[i].host = hosts[i];
+        if (!isValidDosName(hosts[i])) {
+            needAlias.push_back(i);
+            continue;
+        }
+        std::string dos = upperCase(hosts[i]);
+        if (taken.emplace(dos, i).second)
+            names[i].dos = std::move(dos);
+        else
+            needAlias.push_back(i);  // a later case variant of a name already taken
+    }
+    std::unordered_map<std::string, unsigned> nextNumber;
+    for (std::size_t i : needAlias) {
+        AliasParts parts = aliasPartsOf(hosts[i]);
+        unsigned& number = nextNumber[parts.base.substr(0, 6) + "." + parts.ext];
+        std::string alias;
+        do alias = aliasOf(parts, ++number);
+        while (taken.count(alias));
+        taken.emplace(alias, i);
+        names[i].dos = std::move(alias);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const DosName& a, const DosName& b) { return a.dos < b.dos; });
+    return names;
+}
+
+std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (!dir) return nullptr;
+    std::vector<std::string> hosts;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        hosts.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    auto listing = std::make_shared<Listing>();
+    listing->names = assignNames(std::move(hosts));
+    listing->byHost.resize(listing->names.size());
+    for (std::uint32_t i = 0; i < listing->byHost.size(); ++i) listing->byHost[i] = i;
+    std::sort(listing->byHost.begin(), listing->byHost.end(),
+              [&](std::uint32_t a, std::uint32_t b) {
+                  return listing->names[a].host < listing->names[b].host;
+              });
+    return listing;
+}
+
+// What identifies one state of a directory's content.
+struct DirectoryStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    nlink_t links = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const DirectoryStamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && links == o.links &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool stampOf(const std::string& path, DirectoryStamp& stamp) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// A directory changed this recently may change again within the same tick
+// of its file system's clock without its stamp showing it, so such a
+// listing is not kept. A stamp with no fraction of a second comes from a
+// clock of whole seconds (2 s on FAT); the others tick in milliseconds.
+bool settled(const timespec& stamp) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    double age = double(now.tv_sec - stamp.tv_sec) + double(now.tv_nsec - stamp.tv_nsec) / 1e9;
+    return age > (stamp.tv_nsec == 0 ? 2.5 : 0.05);
+}
+
+struct CachedListing {
+    DirectoryStamp stamp;
+    std::shared_ptr<const Listing> listing;
+};
+
+constexpr std::size_t CacheLimit = 64;
+
+std::map<std::string, CachedListing>& cache() {
+    static std::map<std::string, CachedListing> listings;
+    return listings;
+}
+
+}  // namespace
+
+bool isValidDosName(std::string_view name) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;
+    for (unsigned char c : base)
+        if (!isDosNameChar(c)) return false;
+    for (unsigned char c : ext)
+        if (!isDosNameChar(c)) return false;
+    return true;
+}
+
+const DosName* Listing::find(std::string_view dosName) const {
+    std::string key = upperCase(dosName);
+    auto it = std::lower_bound(names.begin(), names.end(), key,
+                               [](const DosName& n, const std::string& k) { return n.dos < k; });
+    return it != names.end() && it->dos == key ? &*it : nullptr;
+}
+
+const DosName* Listing::findHost(std::string_view hostName) const {
+    auto it =
+        std::lower_bound(byHost.begin(), byHost.end(), hostName,
+                         [&](std::uint32_t i, std::string_view k) { return names[i].host < k; });
+    return it != byHost.end() && names[*it].host == hostName ? &names[*it] : nullptr;
+}
+
+std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
+    DirectoryStamp stamp;
+    if (!stampOf(hostDirectory, stamp)) return nullptr;
+    auto& listings = cache();
+    auto it = listings.find(hostDirectory);
+    if (it != listings.end() && it->second.stamp == stamp) return it->second.listing;
+    std::shared_ptr<const Listing> listing = readListing(hostDirectory);
+    if (!listing) return nullptr;
+    if (settled(stamp.modified) && settled(stamp.changed)) {
+        if (listings.size() >= CacheLimit) listings.clear();
+        listings[hostDirectory] = CachedListing{stamp, listing};
+    } else if (it != listings.end()) {
+        listings.erase(it);
+    }
+    return listing;
+}
+
+std::string dosNameAlone(std::string_view hostName) {
+    return assignNames({std::string(hostName)})[0].dos;
+}
+
+void forgetListings() {
+    cache().clear();
+}
+
+std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {
+    std::shared_ptr<const Listing> listing = listingOf(hostDirectory);
+    return listing ? listing->names : std::vector<DosName>{};
+}
+
+}  // namespace dospath

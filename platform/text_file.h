@@ -1,0 +1,41 @@
+#pragma once
+// The inside of a text file, shared by its reading and its writing half.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+struct TextFileState {
+    enum class Mode { Reading, Creating, Appending };
+    Mode mode = Mode::Reading;
+    int fd = -1;
+    std::string hostPath;  // the file itself
+    // Creating: the new content goes here and is renamed over hostPath when
+    // complete; empty when writing straight into a device.
+    std::string tempPath;
+
+    // Reading: the window [start, end) of buffer holds the next bytes;
+    // bufferOffset is the file offset of buffer[0].
+    std::vector<char> buffer;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    long long bufferOffset = 0;
+    bool physicalEnd = false;
+
+    // Writing: what has not reached the file yet, and how much has.
+    std::string pending;
+    long long written = 0;
+
+    ~TextFileState() {
+        if (fd >= 0) close(fd);
+        if (!tempPath.empty()) unlink(tempPath.c_str());
+    }
+};
+
+// Ends the program with the "file not open" report when f is closed, or not
+// open in this direction.
+TextFileState& openedForReading(TextFile& f, const char* operation);
+TextFileState& openedForWriting(TextFile& f, const char* operation);

@@ -1,0 +1,171 @@
+// Reading text files: texts up to CR, line skips and integers, with 1Ah as
+// the end of the file. Reads go through a large buffer, since the comment
+// lookup reads the whole database on every cursor key.
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/dos_world.h"
+#include "platform/file_open.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr char CtrlZ = 0x1A;
+constexpr int ErrFileNotOpen = 103;
+
+// Makes at least `wanted` bytes readable in the window, unless the file
+// ends first.
+void fill(TextFileState& s, std::size_t wanted, const char* operation) {
+    if (s.end - s.start >= wanted || s.physicalEnd) return;
+    if (s.start > 0) {
+        std::memmove(s.buffer.data(), s.buffer.data() + s.start, s.end - s.start);
+        s.bufferOffset += static_cast<long long>(s.start);
+        s.end -= s.start;
+        s.start = 0;
+    }
+    while (s.end < wanted && !s.physicalEnd) {
+        if (s.buffer.size() - s.end < ReadChunk / 2)
+            s.buffer.resize(std::max(s.buffer.size() * 2, s.end + ReadChunk));
+        ssize_t n = read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) runtimeError(dosworld::dosError(errno), operation);
+        if (n == 0) s.physicalEnd = true;
+        s.end += static_cast<std::size_t>(n);
+    }
+}
+
+// The number of bytes before the first CR or 1Ah in the window's first
+// `limit` bytes (limit when there is none), and whether one was found.
+std::size_t textLength(const TextFileState& s, std::size_t limit, bool withCr, bool& stopped) {
+    const char* begin = s.buffer.data() + s.start;
+    limit = std::min(limit, s.end - s.start);
+    const char* stop = static_cast<const char*>(std::memchr(begin, CtrlZ, limit));
+    std::size_t length = stop ? static_cast<std::size_t>(stop - begin) : limit;
+    if (withCr) {
+        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
+        if (cr) length = static_cast<std::size_t>(cr - begin);
+    }
+    stopped = length < limit;
+    return length;
+}
+
+// The next byte, or -1 at the end of the file (physical or 1Ah).
+int peek(TextFileState& s, const char* operation) {
+    fill(s, 1, operation);
+    if (s.start == s.end || s.buffer[s.start] == CtrlZ) return -1;
+    return static_cast<unsigned char>(s.buffer[s.start]);
+}
+
+bool isDigitIn(char c, int base) {
+    if (c >= '0' && c <= '9') return true;
+    return base == 16 && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
+}
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+// A whole number: an optional sign, then decimal digits or '$' and
+// hexadecimal ones ($FFFF is -1, as a 16-bit word). False when it is none
+// or lies outside the 16-bit range.
+bool parseInteger(std::string_view token, std::int16_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    int base = 10;
+    if (i < token.size() && token[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == token.size()) return false;
+    long magnitude = 0;
+    for (; i < token.size(); ++i) {
+        if (!isDigitIn(token[i], base)) return false;
+        magnitude = magnitude * base + digitValue(token[i]);
+        if (magnitude > 0xFFFF) return false;
+    }
+    if (base == 10 && magnitude > (negative ? 32768 : 32767)) return false;
+    long signedValue = negative ? -magnitude : magnitude;
+    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(signedValue & 0xFFFF));
+    return true;
+}
+
+}  // namespace
+
+TextFileState& openedForReading(TextFile& f, const char* operation) {
+    if (!f.state || f.state->fd < 0 || f.state->mode != TextFileState::Mode::Reading)
+        runtimeError(ErrFileNotOpen, operation);
+    return *f.state;
+}
+
+void textOpenRead(TextFile& f, std::string_view path) {
+    f.state.reset();
+    auto s = std::make_unique<TextFileState>();
+    if (int code = openExisting(path, O_RDONLY, s->fd, s->hostPath))
+        runtimeError(code, "textOpenRead");
+    s->buffer.resize(ReadChunk);
+    f.state = std::move(s);
+}
+
+std::string_view textRead(TextFile& f, std::size_t maxChars) {
+    TextFileState& s = openedForReading(f, "textRead");
+    fill(s, maxChars, "textRead");
+    bool stopped = false;
+    std::size_t length = textLength(s, maxChars, true, stopped);
+    std::string_view text(s.buffer.data() + s.start, length);
+    s.start += length;
+    return text;
+}
+
+void textSkipLine(TextFile& f) {
+    TextFileState& s = openedForReading(f, "textSkipLine");
+    for (;;) {
+        fill(s, 1, "textSkipLine");
+        if (s.start == s.end) return;
+        bool stopped = false;
+        std::size_t length = textLength(s, s.end - s.start, true, stopped);
+        s.start += length;
+        if (!stopped) continue;
+        if (s.buffer[s.start] == CtrlZ) return;
+        ++s.start;  // the CR
+        if (peek(s, "textSkipLine") == '\n') ++s.start;
+        return;
+    }
+}
+
+std::int16_t textReadInteger(TextFile& f) {
+    TextFileState& s = openedForReading(f, "textReadInteger");
+    int c;
+    while ((c = peek(s, "textReadInteger")) >= 0 && c <= ' ') ++s.start;
+    if (c < 0) return 0;
+    // Longer than any way of writing a 16-bit number, leading zeros aside.
+    constexpr std::size_t LongestToken = 64;
+    std::string token;
+    while ((c = peek(s, "textReadInteger")) > ' ') {
+        if (token.size() == LongestToken) runtimeError(ErrInvalidNumber, "textReadInteger");
+        token.push_back(static_cast<char>(c));
+        ++s.start;
+    }
+    std::int16_t value = 0;
+    if (!parseInteger(token, value)) runtimeError(ErrInvalidNumber, "textReadInteger");
+    return value;
+}
+
+bool textEof(TextFile& f) {
+    return peek(openedForReading(f, "textEof"), "textEof") < 0;
+}
+
+std::int32_t textPosition(TextFile& f) {
+    if (!f.state) runtimeError(ErrFileNotOpen, "textPosition");
+    const TextFileState& s = *f.state;
+    long long position = s.mode == TextFileState::Mode::Reading
+                             ? s.bufferOffset + static_cast<long long>(s.start)
+                             : s.written + static_cast<long long>(s.pending.size());
+    return static_cast<std::int32_t>(std::min<long long>(position, INT32_MAX));
+}

@@ -1,0 +1,170 @@
+// Writing text files. A created file is written beside its target and
+// renamed over it when complete, so a failed save never leaves a truncated
+// file; an appended record reaches the file in one write.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/dos_world.h"
+#include "platform/file_open.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr std::size_t WriteBuffer = 64 * 1024;
+constexpr int ErrFileNotOpen = 103;
+
+std::string directoryOf(const std::string& hostPath) {
+    std::size_t slash = hostPath.rfind('/');
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The file a creation replaces: the target of a symbolic link, so that the
+// link stays.
+std::string replacedFile(const std::string& hostPath) {
+    char real[PATH_MAX];
+    return realpath(hostPath.c_str(), real) ? std::string(real) : hostPath;
+}
+
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Opens the file that receives a creation's content: a new file beside the
+// target, or the device itself. 0 or the DOS error.
+int openForCreation(TextFileState& s) {
+    struct stat st;
+    bool exists = stat(s.hostPath.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return dosworld::dosError(errno);
+    if (exists && (S_ISDIR(st.st_mode) || isReadOnly(st))) return ErrAccessDenied;
+    if (!exists) {
+        struct stat dir;
+        if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+            return ErrPathNotFound;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        s.fd = open(s.hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return s.fd < 0 ? dosworld::dosError(errno) : 0;
+    }
+    if (exists) s.hostPath = replacedFile(s.hostPath);
+    std::size_t slash = s.hostPath.rfind('/');
+    std::string temp =
+        s.hostPath.substr(0, slash + 1) + "." + s.hostPath.substr(slash + 1) + ".kolve-XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return dosworld::dosError(errno);
+    s.fd = fd;
+    s.tempPath = temp;
+    if (exists) {
+        fchmod(fd, st.st_mode & 07777);
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only root may give the file back to its owner; keep ours.
+        }
+    } else {
+        fchmod(fd, newFileMode());
+    }
+    return 0;
+}
+
+// Ends the program with a failed write, leaving no new file behind: the
+// real end exits without unwinding.
+[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation) {
+    if (s.fd >= 0) close(s.fd);
+    s.fd = -1;
+    if (!s.tempPath.empty()) unlink(s.tempPath.c_str());
+    s.tempPath.clear();
+    runtimeError(code, operation);
+}
+
+// Sends what is pending to the file; ends the program with 101 when it
+// cannot be written (the state's destructor removes a new file).
+void flush(TextFileState& s, const char* operation) {
+    if (s.pending.empty()) return;
+    if (!writeAll(s.fd, s.pending.data(), s.pending.size()))
+        failWriting(s, ErrDiskWrite, operation);
+    s.written += static_cast<long long>(s.pending.size());
+    s.pending.clear();
+}
+
+void put(TextFile& f, std::string_view text, const char* operation) {
+    TextFileState& s = openedForWriting(f, operation);
+    s.pending.append(text);
+    if (s.pending.size() >= WriteBuffer) flush(s, operation);
+}
+
+void finishCreation(TextFileState& s) {
+    flush(s, "textClose");
+    if (s.tempPath.empty()) return;
+    if (fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
+    int fd = s.fd;
+    s.fd = -1;
+    if (close(fd) != 0) failWriting(s, ErrDiskWrite, "textClose");
+    if (rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
+        failWriting(s, dosworld::dosError(errno), "textClose");
+    s.tempPath.clear();
+    dospath::forgetListings();
+}
+
+}  // namespace
+
+TextFile::TextFile() = default;
+TextFile::~TextFile() = default;
+TextFile::TextFile(TextFile&&) noexcept = default;
+TextFile& TextFile::operator=(TextFile&&) noexcept = default;
+
+TextFileState& openedForWriting(TextFile& f, const char* operation) {
+    if (!f.state || f.state->fd < 0 || f.state->mode == TextFileState::Mode::Reading)
+        runtimeError(ErrFileNotOpen, operation);
+    return *f.state;
+}
+
+void textCreate(TextFile& f, std::string_view path) {
+    f.state.reset();
+    auto s = std::make_unique<TextFileState>();
+    s->mode = TextFileState::Mode::Creating;
+    if (int code = dosworld::resolve(path, s->hostPath)) runtimeError(code, "textCreate");
+    if (int code = openForCreation(*s)) runtimeError(code, "textCreate");
+    s->pending.reserve(WriteBuffer);
+    f.state = std::move(s);
+}
+
+void textOpenAppend(TextFile& f, std::string_view path) {
+    f.state.reset();
+    auto s = std::make_unique<TextFileState>();
+    s->mode = TextFileState::Mode::Appending;
+    if (int code = openExisting(path, O_WRONLY | O_APPEND, s->fd, s->hostPath))
+        runtimeError(code, "textOpenAppend");
+    s->pending.reserve(WriteBuffer);
+    f.state = std::move(s);
+}
+
+void textClose(TextFile& f) {
+    if (!f.state || f.state->fd < 0) runtimeError(ErrFileNotOpen, "textClose");
+    dosworld::noteOperation();
+    TextFileState& s = *f.state;
+    if (s.mode == TextFileState::Mode::Creating) finishCreation(s);
+    if (s.mode == TextFileState::Mode::Appending) flush(s, "textClose");
+    if (s.fd >= 0) {
+        int fd = s.fd;
+        s.fd = -1;
+        if (close(fd) != 0 && s.mode != TextFileState::Mode::Reading)
+            runtimeError(ErrDiskWrite, "textClose");
+    }
+    f.state.reset();
+}
+
+void textWrite(TextFile& f, std::string_view text) {
+    put(f, text, "textWrite");
+}
+
+void textWriteNumber(TextFile& f, long value) {
+    put(f, std::to_string(value), "textWrite");
+}
+
+void textWriteLineEnd(TextFile& f) {
+    put(f, "\r\n", "textWrite");
+}
