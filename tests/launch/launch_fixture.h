@@ -17,7 +17,7 @@ inline void fillSlots(const SlotList& labels, std::string_view directory) {
         std::string_view label = labels[slot - 1];
         DriveSlot& drive = state.slots[slot];
         drive.label = label.empty() ? SlotEmpty : label;
-        drive.path = label.empty() || label == SlotPhysical ? std::string_view() : directory;
+        drive.path = label.empty() || label == SlotPhysical ? std::string_view("") : directory;
         drive.status.clear();
     }
 }
