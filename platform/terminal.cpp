@@ -1,3 +1,305 @@
+// The console shown on a real terminal through ncursesw: the screen model is
+// copied into the curses screen when the program waits for a key, and curses
+// sends only what changed. Keys are read raw and decoded by KeyDecoder.
 #include "platform/terminal.h"
 
-std::unique_ptr<ConsoleBackend> makeTerminalBackend() { return nullptr; }
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_backend.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminal_text.h"
+
+namespace {
+
+bool backendExists = false;
+
+constexpr int DefaultEscapeDelay = 100;
+constexpr int MaxEscapeDelay = 10000;
+
+// The PC colours 0-7 as the terminal's colour numbers of the same meaning.
+constexpr short ansiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool useUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+    // No locale chosen at all: today's terminals speak UTF-8 all the same.
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    if (name && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) &&
+        std::setlocale(LC_CTYPE, "C.UTF-8"))
+        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    return false;
+}
+
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+class TerminalBackend final : public ConsoleBackend {
+  public:
+    TerminalBackend(SCREEN* screen, FILE* input, FILE* output, bool utf8, const termios* shellModes)
+        : screen_(screen),
+          inputFd_(fileno(input)),
+          output_(output),
+          outputFd_(fileno(output)),
+          utf8_(utf8) {
+        setUpModes(shellModes);
+        setUpColours();
+        escapeDelay_ = escapeDelayMilliseconds();
+        queryTerminalSize();
+    }
+
+    ~TerminalBackend() override {
+        if (active_) endwin();
+        delscreen(screen_);
+        backendExists = false;
+    }
+
+    int readByte(const ScreenModel& screen) override {
+        if (!active_) resume(screen);
+        for (;;) {
+            handleSignals(screen);
+            int key = decoder_.next();
+            if (key >= 0) return key;
+            if (inputGone_) return -1;
+            show(screen);
+            waitForInput();
+        }
+    }
+
+    void bell() override {
+        if (active_) beep();
+    }
+
+    void leave(const ScreenModel& screen) override {
+        if (!active_) return;
+        endwin();
+        active_ = false;
+        terminal_signals::setScreenActive(false);
+        std::string picture = normalScreenPicture(screen, eightColours_);
+        std::fwrite(picture.data(), 1, picture.size(), output_);
+        std::fflush(output_);
+    }
+
+    void resume(const ScreenModel& screen) override {
+        if (active_) return;
+        // Asked to end while a tool had the terminal: it is in its normal
+        // state already, so end here.
+        if (int sig = terminal_signals::takeTermination()) terminal_signals::endBy(sig);
+        terminal_signals::setScreenActive(true);
+        active_ = true;
+        queryTerminalSize();
+        show(screen);
+    }
+
+  private:
+    void setUpModes(const termios* shellModes) {
+        // Keys are read byte by byte without echo; Ctrl-C stays a signal.
+        cbreak();
+        noecho();
+        nonl();
+        intrflush(stdscr, FALSE);
+        if (shellModes) {
+            std::string reset = capability("rmcup") + capability("cnorm") + capability("sgr0");
+            terminal_signals::setEmergencyReset(outputFd_, *shellModes, reset);
+        }
+    }
+
+    void setUpColours() {
+        if (!has_colors() || start_color() == ERR) return;
+        eightColours_ = COLORS < 16;
+        int colours = eightColours_ ? 8 : 16;
+        if (COLOR_PAIRS <= 2 * colours) {
+            eightColours_ = true;
+            colours = 8;
+        }
+        for (int background = 0; background < 2; ++background)
+            for (int fg = 0; fg < colours; ++fg) {
+                short f = static_cast<short>(ansiColour[fg & 7] + (fg & 8));
+                init_pair(static_cast<short>(pairFor(fg, background)), f,
+                          background ? COLOR_BLUE : COLOR_BLACK);
+            }
+        colour_ = true;
+    }
+
+    int pairFor(int fg, int blueBackground) const {
+        int colours = eightColours_ ? 8 : 16;
+        return 1 + (eightColours_ ? fg & 7 : fg) + (blueBackground ? colours : 0);
+    }
+
+    void putCell(int row, int column, const Cell& cell) {
+        wchar_t text[2] = {0, 0};
+        char32_t glyph = cp437ToUnicode(cell.ch);
+        text[0] = utf8_ || glyph < 0x80 ? static_cast<wchar_t>(glyph) : L'?';
+        attr_t attributes = A_NORMAL;
+        bool bright = (cell.fg & 8) != 0;
+        if (bright && (eightColours_ || !colour_)) attributes |= A_BOLD;
+        short pair = colour_ ? static_cast<short>(pairFor(cell.fg & 15, cell.bg == Blue)) : 0;
+        cchar_t cc;
+        setcchar(&cc, text, attributes, pair, nullptr);
+        mvwadd_wchnstr(stdscr, row, column, &cc, 1);
+    }
+
+    void show(const ScreenModel& screen) {
+        if (tooSmall_) {
+            if (repaintAll_) showSizeNotice();
+            repaintAll_ = false;
+            return;
+        }
+        for (int r = 0; r < ScreenRows; ++r)
+            for (int c = 0; c < ScreenColumns; ++c) {
+                const Cell& cell = screen.cells[r][c];
+                if (!repaintAll_ && shown_[r][c] == cell) continue;
+                putCell(r, c, cell);
+                shown_[r][c] = cell;
+            }
+        bool hidden = screen.cursorShape == CursorHidden;
+        curs_set(hidden ? 0 : 1);
+        leaveok(stdscr, hidden ? TRUE : FALSE);
+        if (!hidden) wmove(stdscr, screen.row - 1, screen.column - 1);
+        if (repaintAll_) clearok(curscr, TRUE);
+        repaintAll_ = false;
+        wrefresh(stdscr);
+    }
+
+    void showSizeNotice() {
+        werase(stdscr);
+        std::string notice = "KOLVE needs a terminal of 80x25; this one is " +
+                             std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+        mvwaddnstr(stdscr, 0, 0, notice.c_str(), COLS);
+        curs_set(0);
+        leaveok(stdscr, TRUE);
+        clearok(curscr, TRUE);
+        wrefresh(stdscr);
+    }
+
+    void queryTerminalSize() {
+        winsize size;
+        if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            resize_term(size.ws_row, size.ws_col);
+        bool wasTooSmall = tooSmall_;
+        tooSmall_ = LINES < ScreenRows || COLS < ScreenColumns;
+        if (wasTooSmall && !tooSmall_) werase(stdscr);
+        repaintAll_ = true;
+    }
+
+    void handleSignals(const ScreenModel& screen) {
+        if (int sig = terminal_signals::takeTermination()) {
+            if (active_) endwin();
+            std::fflush(output_);
+            terminal_signals::endBy(sig);
+        }
+        if (terminal_signals::takeSuspend()) suspend(screen);
+        bool resized = terminal_signals::takeResize();
+        if (terminal_signals::takeContinue() || resized) queryTerminalSize();
+    }
+
+    // Ctrl-Z: the terminal goes back to the shell while stopped; on the way
+    // back the whole screen is drawn again.
+    void suspend(const ScreenModel& screen) {
+        leaveForStop();
+        raise(SIGTSTP);
+        terminal_signals::setScreenActive(true);
+        active_ = true;
+        queryTerminalSize();
+        show(screen);
+    }
+
+    void leaveForStop() {
+        if (active_) endwin();
+        std::fflush(output_);
+        active_ = false;
+        terminal_signals::setScreenActive(false);
+    }
+
+    void waitForInput() {
+        pollfd fds[2] = {{inputFd_, POLLIN, 0}, {terminal_signals::wakeDescriptor(), POLLIN, 0}};
+        int timeout = decoder_.waitingForMore() ? escapeDelay_ : -1;
+        terminal_signals::setWaiting(true);
+        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+        terminal_signals::setWaiting(false);
+        if (ready < 0) {
+            if (errno != EINTR && errno != EAGAIN) inputGone_ = true;
+            return;
+        }
+        if (ready == 0) {
+            decoder_.flushPendingEscape();
+            return;
+        }
+        if (fds[1].revents) terminal_signals::drain();
+        if (fds[0].revents == 0) return;
+        unsigned char bytes[256];
+        ssize_t count = read(inputFd_, bytes, sizeof bytes);
+        if (count > 0) {
+            decoder_.feed(bytes, static_cast<std::size_t>(count));
+        } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // End of input or a terminal hung up: what was typed still counts.
+            decoder_.flushPendingEscape();
+            inputGone_ = true;
+        }
+    }
+
+    SCREEN* screen_;
+    int inputFd_;
+    FILE* output_;
+    int outputFd_;
+    bool utf8_;
+    bool colour_ = false;
+    bool eightColours_ = true;
+    bool active_ = true;
+    bool inputGone_ = false;
+    bool tooSmall_ = false;
+    bool repaintAll_ = true;
+    int escapeDelay_ = DefaultEscapeDelay;
+    KeyDecoder decoder_;
+    Cell shown_[ScreenRows][ScreenColumns];
+};
+
+}  // namespace
+
+int escapeDelayMilliseconds() {
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == '\0') return DefaultEscapeDelay;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0) return DefaultEscapeDelay;
+    return value > MaxEscapeDelay ? MaxEscapeDelay : static_cast<int>(value);
+}
+
+std::unique_ptr<ConsoleBackend> makeTerminalBackend(FILE* input, FILE* output,
+                                                    const char* termType) {
+    if (backendExists) return nullptr;
+    bool utf8 = useUtf8();
+    termios shellModes;
+    bool haveModes = tcgetattr(fileno(output), &shellModes) == 0;
+    terminal_signals::install();
+    SCREEN* screen = newterm(termType, output, input);
+    if (screen == nullptr && termType == nullptr) screen = newterm("xterm", output, input);
+    if (screen == nullptr) return nullptr;
+    set_term(screen);
+    backendExists = true;
+    return std::make_unique<TerminalBackend>(screen, input, output, utf8,
+                                             haveModes ? &shellModes : nullptr);
+}
+
+std::unique_ptr<ConsoleBackend> makeTerminalBackend() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    return makeTerminalBackend(stdin, stdout, nullptr);
+}

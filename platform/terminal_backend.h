@@ -1,0 +1,18 @@
+#pragma once
+// The ncurses terminal on any pair of descriptors: the program's own
+// terminal, or a file and a pipe when the benchmark counts what it sends.
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/console_backend.h"
+
+// `input` is read raw for keys; `output` receives the screen. `termType`
+// null means $TERM. Null when the terminal library cannot start there. Only
+// one terminal backend exists at a time.
+std::unique_ptr<ConsoleBackend> makeTerminalBackend(FILE* input, FILE* output,
+                                                    const char* termType);
+
+// Waiting for a lone ESC to turn out to be the Escape key: ESCDELAY from
+// the environment in milliseconds if it is set, else 100.
+int escapeDelayMilliseconds();

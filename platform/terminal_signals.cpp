@@ -1,0 +1,164 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace terminal_signals {
+
+namespace {
+
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t termination = 0;
+volatile sig_atomic_t suspend = 0;
+volatile sig_atomic_t resize = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t screenActive = 0;
+volatile sig_atomic_t waiting = 0;
+
+bool handlesStop = false;
+
+int resetFd = -1;
+termios resetModes;
+bool haveResetModes = false;
+char resetBytes[256];
+std::size_t resetLength = 0;
+
+void restoreTerminal() {
+    if (resetFd < 0) return;
+    if (haveResetModes) tcsetattr(resetFd, TCSADRAIN, &resetModes);
+    if (resetLength > 0) {
+        ssize_t ignored = write(resetFd, resetBytes, resetLength);
+        (void)ignored;
+    }
+}
+
+void handle(int sig) {
+    int savedErrno = errno;
+    switch (sig) {
+        case SIGWINCH:
+            resize = 1;
+            break;
+        case SIGCONT:
+            continued = 1;
+            break;
+        case SIGTSTP:
+            suspend = 1;
+            break;
+        case SIGABRT:
+            // A crash on the way out: at least the terminal is left usable.
+            if (screenActive) restoreTerminal();
+            break;
+        default:
+            if (!screenActive && (sig == SIGINT || sig == SIGQUIT)) break;
+            if (termination != 0 && screenActive && !waiting) {
+                // Asked twice while busy: do not wait for the key loop.
+                restoreTerminal();
+                endBy(sig);
+            }
+            termination = sig;
+            break;
+    }
+    if (wakePipe[1] >= 0) {
+        ssize_t ignored = write(wakePipe[1], "", 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+bool take(volatile sig_atomic_t& flag) {
+    if (!flag) return false;
+    flag = 0;
+    return true;
+}
+
+}  // namespace
+
+void install() {
+    if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
+        for (int fd : wakePipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+        // A signal ignored by whoever started the launcher (nohup, a
+        // background job) stays ignored.
+        struct sigaction current;
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        setHandler(sig, handle, SA_RESTART);
+        if (sig == SIGTSTP) handlesStop = true;
+    }
+    setHandler(SIGABRT, handle, SA_RESETHAND);
+    screenActive = 1;
+}
+
+int wakeDescriptor() {
+    return wakePipe[0];
+}
+
+void drain() {
+    char buffer[64];
+    while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+int takeTermination() {
+    int sig = termination;
+    termination = 0;
+    return sig;
+}
+bool takeSuspend() {
+    return take(suspend);
+}
+bool takeResize() {
+    return take(resize);
+}
+bool takeContinue() {
+    return take(continued);
+}
+
+void setScreenActive(bool active) {
+    screenActive = active ? 1 : 0;
+    // A stop while a tool has the terminal stops the launcher at once, as a
+    // shell expects of the whole job.
+    if (handlesStop) setHandler(SIGTSTP, active ? handle : SIG_DFL, SA_RESTART);
+    if (active) suspend = 0;
+}
+
+void setWaiting(bool isWaiting) {
+    waiting = isWaiting ? 1 : 0;
+}
+
+void setEmergencyReset(int fd, const termios& shellModes, std::string_view bytes) {
+    resetFd = fd;
+    resetModes = shellModes;
+    haveResetModes = true;
+    resetLength = bytes.size() < sizeof resetBytes ? bytes.size() : sizeof resetBytes;
+    std::memcpy(resetBytes, bytes.data(), resetLength);
+}
+
+void endBy(int sig) {
+    if (sig == SIGQUIT) _exit(128 + sig);  // no core file for a deliberate quit
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+}  // namespace terminal_signals

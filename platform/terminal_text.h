@@ -1,0 +1,16 @@
+#pragma once
+// The screen as plain terminal text: what stays on the user's normal screen
+// when the launcher hands the terminal over (the exit notice, the
+// "Spawning: " line).
+
+#include <string>
+
+#include "platform/console_backend.h"
+
+// Clears the terminal and writes the rows of `screen` from the top, up to the
+// last row that shows anything, in UTF-8 with SGR colours; the cursor ends on
+// the line below. With `eightColours` a bright foreground is drawn bold.
+std::string normalScreenPicture(const ScreenModel& screen, bool eightColours);
+
+// One code point in UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
