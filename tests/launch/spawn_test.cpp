@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,11 @@
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/launch/launch_fixture.h"
+#include "tests/launch/stand_in_tool.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What one run of a stand-in tool wrote down.
-struct ToolRun {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string directory;
-    std::string tail;
-    std::vector<std::string> files;  // kolve?.atr it found beside it
-};
 
 // Bytes an emulator would care about: the header, NUL, 1Ah and a line end.
 const std::string GameBytes = std::string("\x96\x02\x80\x16\x80\x00", 6) + "\x1A\r\nlevel 1";
@@ -68,54 +59,13 @@ class SpawnTest : public KolveTest {
     fs::path driveD() const { return root() / "D"; }
     fs::path record() const { return root() / "record.txt"; }
 
-    // A tool that writes down its arguments, its directory, the tail as a
-    // DOS program sees it and the kolve?.atr files beside it, copies those
-    // to seen1.atr .. seen4.atr, then runs `more` (shell lines of its own).
     void writeTool(const fs::path& host, std::string_view more = "") {
-        std::string r = "'" + record().string() + "'";
-        std::string script =
-            "#!/bin/sh\n"
-            "{\n"
-            "  printf 'program=%s\\n' \"$0\"\n"
-            "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
-            "  printf 'dir=%s\\n' \"$(pwd -P)\"\n"
-            "  printf 'tail=%s|\\n' \"$KOLVE_COMMAND_TAIL\"\n"
-            "  for f in kolve?.atr; do [ -e \"$f\" ] && printf 'file=%s\\n' \"$f\"; done\n"
-            "} >> " +
-            r +
-            "\n"
-            "for n in 1 2 3 4; do\n"
-            "  [ -e kolve$n.atr ] && cp kolve$n.atr '" +
-            root().string() +
-            "'/seen$n.atr\n"
-            "done\n" +
-            std::string(more) + "\n";
-        writeFile(host, script);
-        ASSERT_EQ(::chmod(host.c_str(), 0755), 0);
-    }
-
-    std::vector<ToolRun> runs() {
-        std::vector<ToolRun> result;
-        std::istringstream in(readFile(record()));
-        for (std::string line; std::getline(in, line);) {
-            std::size_t equals = line.find('=');
-            std::string key = line.substr(0, equals);
-            std::string value = line.substr(equals + 1);
-            if (key == "program") result.emplace_back();
-            if (result.empty()) continue;
-            ToolRun& run = result.back();
-            if (key == "program") run.program = value;
-            if (key == "arg") run.arguments.push_back(value);
-            if (key == "dir") run.directory = value;
-            if (key == "tail") run.tail = value.substr(0, value.size() - 1);
-            if (key == "file") run.files.push_back(value);
-        }
-        return result;
+        ASSERT_TRUE(writeStandInTool(host, record(), root(), more)) << host;
     }
 
     // The single run since the last look, or a failure.
     ToolRun onlyRun() {
-        std::vector<ToolRun> all = runs();
+        std::vector<ToolRun> all = readToolRuns(record());
         fs::remove(record());
         EXPECT_EQ(all.size(), 1u) << "runs of a stand-in tool";
         return all.empty() ? ToolRun{} : all.front();
