@@ -221,7 +221,7 @@ TEST_F(FileListTest, DirectoriesAndDrivesBlankTheImageCells) {
         EXPECT_EQ(state.selectedName, "UNTOUCHED");
     }
     // E: is not mapped: it answers like a drive without a disc.
-    EXPECT_CELLS(64, 6, "NO CD ", LightMagenta, Black);
+    EXPECT_CELLS(64, 6, "NO CD", LightMagenta, Black);
     state.listCursor = 1;
     drawFileList();
     EXPECT_EQ(screenText(64, 6, 6), std::string(6, ' '));
