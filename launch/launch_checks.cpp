@@ -23,8 +23,17 @@ constexpr ToolRules rules[4] = {
     {4, {".PRO", ""}, true},
 };
 
+constexpr std::string_view StatusAccepted = "OK";
+constexpr std::string_view StatusRefused = "Err!";
+
+bool isRefusedEnding(const ToolRules& rule, std::string_view ending) {
+    for (std::string_view refused : rule.refused)
+        if (!refused.empty() && ending == refused) return true;
+    return false;
+}
+
 void refuse(int slot) {
-    state.slots[slot].status = "Err!";
+    state.slots[slot].status = StatusRefused;
     state.launchRefused = 1;
 }
 
@@ -58,7 +67,7 @@ void drawToolPath() {
 void drawRefusedDrives() {
     int row = 11;
     for (int slot = 1; slot <= 8; ++slot) {
-        if (state.slots[slot].status != "Err!") continue;
+        if (state.slots[slot].status != StatusRefused) continue;
         std::string line = "D" + std::to_string(slot) + ": " + state.slots[slot].label.str();
         put(31, row++, line, LightRed);
     }
@@ -75,11 +84,10 @@ void checkLaunch(Tool tool) {
         const Text<12>& label = state.slots[slot].label;
         if (label == SlotEmpty) continue;
         if (tool == ToolSio2pc && label == SlotPhysical) continue;
-        std::string_view ending = label.last(4);
-        if (ending == rule.refused[0] || ending == rule.refused[1])
+        if (isRefusedEnding(rule, label.last(4)))
             refuse(slot);
         else
-            state.slots[slot].status = "OK";
+            state.slots[slot].status = StatusAccepted;
     }
 
     if (rule.takesPhysical) return;
