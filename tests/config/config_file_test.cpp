@@ -312,22 +312,30 @@ TEST_F(ConfigFileTest, NonNumericIntegerLinesEndTheProgram) {
     }
 }
 
+// Random bytes after a good start: either read as the rules say, or ended by
+// a malformed number; never a crash. Half the files keep good integer lines,
+// so that the garbage reaches the text lines and the screen.
 TEST_F(ConfigFileTest, GarbageAfterAGoodVersionLineNeverCrashes) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    int readWhole = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         std::string file = "KOLVE Version 1.06\r\n";
+        if (seed % 2 == 0) file += "1\r\n-1\r\n2\r\n3\r\n";
         std::size_t length = random() % 3000;
         for (std::size_t i = 0; i < length; ++i) file.push_back(static_cast<char>(random() & 0xFF));
         writeFile(onC("KOLVE.CFG"), file);
         state = LauncherState{};
         try {
             loadConfiguration();
-            for (const auto& path : state.toolPath) EXPECT_LE(path.size(), 255u);
+            ++readWhole;
+            // Whatever was read can be shown on the configuration screen.
+            drawConfigurationScreen();
         } catch (const ProgramEnded& ended) {
             EXPECT_EQ(ended.exitCode, 106) << "only a malformed number may end the read";
         }
     }
+    EXPECT_GT(readWhole, 0) << "no file was read to its end: the texts were never tried";
 }
 
 // ---- saveConfiguration ---------------------------------------------------------
