@@ -16,6 +16,8 @@
 
 #include "platform/console_backend.h"
 #include "platform/dos.h"
+#include "platform/dosbox.h"
+#include "platform/process_runner.h"
 
 extern char** environ;
 
@@ -117,16 +119,18 @@ void waitFor(pid_t child) {
     }
 }
 
-// Runs the host file and waits; whatever becomes of it is the tool's affair.
-void runHostProgram(const std::string& hostPath, std::string_view tail) {
+}  // namespace
+
+void runChild(std::vector<std::string> arguments, std::string_view tail) {
     std::string hostDirectory = hostPathOf(currentDirectory());
     int directory = hostDirectory.empty()
                         ? -1
                         : ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return;
-
-    std::vector<std::string> arguments = splitAtBlanks(tail);
-    arguments.insert(arguments.begin(), hostPath);
+    if (directory < 0 || arguments.empty()) {
+        if (directory >= 0) ::close(directory);
+        return;
+    }
+    // Everything the child needs is built before the fork.
     std::vector<std::string> environment = childEnvironment(tail);
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
@@ -143,14 +147,21 @@ void runHostProgram(const std::string& hostPath, std::string_view tail) {
     if (handOver && consoleBackend() != nullptr) consoleBackend()->resume(screenModel());
 }
 
-}  // namespace
-
 void execProgram(std::string_view program, std::string_view tail) {
     program = program.substr(0, program.find('\0'));
     program = program.substr(0, MaxProgramPath);
     if (program.empty()) return;
-    std::string hostPath = hostPathOf(expandPath(program));
-    if (isRunnableHostFile(hostPath)) runHostProgram(hostPath, commandTail(tail));
+    std::string dosPath = expandPath(program);
+    std::string hostPath = hostPathOf(dosPath);
+    tail = commandTail(tail);
+    if (isDosProgram(hostPath)) {
+        runInDosBox(dosPath, tail);
+        return;
+    }
+    if (!isRunnableHostFile(hostPath)) return;
+    std::vector<std::string> arguments = splitAtBlanks(tail);
+    arguments.insert(arguments.begin(), hostPath);
+    runChild(std::move(arguments), tail);
 }
 
 void swapVectors() {
