@@ -1,0 +1,201 @@
+// The 8.3 names of host entries, their aliases, and the translation of
+// whole paths in both directions.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/dospath/dos_path.h"
+#include "shell/launcher_state.h"
+#include "tests/support/kolve_test.h"
+
+namespace {
+
+class NamesTest : public KolveTest {
+  protected:
+    // The DOS name of every host name in a folder made of these entries.
+    std::map<std::string, std::string> namesIn(const std::filesystem::path& folder,
+                                               const std::vector<std::string>& hosts) {
+        makeDirectory(folder);
+        for (const std::string& host : hosts) writeFile(folder / host, "x");
+        std::map<std::string, std::string> names;
+        for (const dospath::DosName& n : dospath::dosNamesOf(folder.string()))
+            names[n.host] = n.dos;
+        return names;
+    }
+};
+
+bool isDosNameText(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+                   std::string_view::npos;
+    });
+}
+
+TEST(DosName, ValidNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool valid;
+    } const cases[] = {
+        {"plain", "GAME.ATR", true},
+        {"lower case", "kolve1.atr", true},
+        {"eight and three", "ABCDEFGH.XYZ", true},
+        {"no extension", "README", true},
+        {"punctuation", "A!#$%&'(.)-@", true},
+        {"tilde alias form", "PITFAL~1.ATR", true},
+        {"nine characters", "ABCDEFGHI.ATR", false},
+        {"four-letter extension", "GAME.ATRX", false},
+        {"blank", "MY GAME.ATR", false},
+        {"two dots", "A.B.C", false},
+        {"trailing dot", "GAME.", false},
+        {"leading dot", ".profile", false},
+        {"plus sign", "A+B.ATR", false},
+        {"byte outside ASCII", "CAF\xC3\xA9.ATR", false},
+        {"control character", "A\x1B.ATR", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dospath::isValidDosName(c.text), c.valid);
+    }
+}
+
+TEST_F(NamesTest, AliasesForNamesDosCannotHold) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> hosts;
+        std::map<std::string, std::string> expected;  // host -> DOS name
+    } const cases[] = {
+        {"a long name", {"Pitfall II.atr"}, {{"Pitfall II.atr", "PITFAL~1.ATR"}}},
+        {"clashing long names numbered in name order",
+         {"Pitfall III.atr", "Pitfall II.atr"},
+         {{"Pitfall II.atr", "PITFAL~1.ATR"}, {"Pitfall III.atr", "PITFAL~2.ATR"}}},
+        {"valid names keep themselves upper-cased",
+         {"kolve1.atr", "Images", "GAME.XFD"},
+         {{"kolve1.atr", "KOLVE1.ATR"}, {"Images", "IMAGES"}, {"GAME.XFD", "GAME.XFD"}}},
+        {"names differing only in case: the upper-case one keeps it",
+         {"game.atr", "GAME.ATR"},
+         {{"GAME.ATR", "GAME.ATR"}, {"game.atr", "GAME~1.ATR"}}},
+        {"mixed cases: the first in byte order keeps it",
+         {"game.atr", "Game.atr"},
+         {{"Game.atr", "GAME.ATR"}, {"game.atr", "GAME~1.ATR"}}},
+        {"an alias never takes a real name",
+         {"PITFAL~1.ATR", "Pitfall II.atr"},
+         {{"PITFAL~1.ATR", "PITFAL~1.ATR"}, {"Pitfall II.atr", "PITFAL~2.ATR"}}},
+        {"long extension cut to three", {"notes.text"}, {{"notes.text", "NOTES~1.TEX"}}},
+        {"hidden name drops its dot", {".profile"}, {{".profile", "PROFIL~1"}}},
+        {"blanks dropped", {"my game.xfd"}, {{"my game.xfd", "MYGAME~1.XFD"}}},
+        {"escape sequence", {"\x1b[31mred.atr"}, {{"\x1b[31mred.atr", "_31MRE~1.ATR"}}},
+        {"newline", {"two\nlines.atr"}, {{"two\nlines.atr", "TWOLIN~1.ATR"}}},
+        {"bytes outside ASCII as one mark",
+         {"caf\xc3\xa9.atr"},
+         {{"caf\xc3\xa9.atr", "CAF_~1.ATR"}}},
+        {"invalid UTF-8", {"bad\xff\xfe.atr"}, {{"bad\xff\xfe.atr", "BAD_~1.ATR"}}},
+        {"nothing usable left", {"\x01\x02"}, {{"\x01\x02", "_~1"}}},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namesIn(root() / std::to_string(folder++), c.hosts), c.expected);
+    }
+}
+
+TEST_F(NamesTest, TheTenthAliasShortensTheName) {
+    std::vector<std::string> hosts;
+    for (int i = 1; i <= 11; ++i) hosts.push_back("long name " + std::to_string(100 + i) + ".atr");
+    auto names = namesIn(root() / "many", hosts);
+    EXPECT_EQ(names["long name 101.atr"], "LONGNA~1.ATR");
+    EXPECT_EQ(names["long name 109.atr"], "LONGNA~9.ATR");
+    EXPECT_EQ(names["long name 110.atr"], "LONGN~10.ATR");
+    EXPECT_EQ(names["long name 111.atr"], "LONGN~11.ATR");
+}
+
+TEST_F(NamesTest, TheSameContentGivesTheSameAliasesWhateverItsOrder) {
+    std::vector<std::string> hosts = {"Zork one.atr",   "Zork two.atr", "zork.atr", "ZORK.ATR",
+                                      "Zork three.atr", "zork one.atr", "Z.ATR"};
+    std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
+    auto first = namesIn(root() / "a", hosts);
+    auto second = namesIn(root() / "b", reversed);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(namesIn(root() / "a", {}), first);  // asked again
+    std::set<std::string> distinct;
+    for (const auto& [host, dos] : first) {
+        SCOPED_TRACE(host);
+        EXPECT_TRUE(dospath::isValidDosName(dos)) << dos;
+        EXPECT_TRUE(isDosNameText(dos)) << dos;
+        distinct.insert(dos);
+    }
+    EXPECT_EQ(distinct.size(), hosts.size());
+}
+
+TEST_F(NamesTest, PathsResolveThroughTheNamesInAnyCase) {
+    writeFile(onC("Atari Games/Pitfall II.atr"), "x");
+    writeFile(onC("Atari Games/kolve1.atr"), "x");
+    dospath::DriveMap map;
+    std::string error;
+    ASSERT_TRUE(dospath::parseDriveMap("c=" + driveC().string() + "/", map, error)) << error;
+    struct Case {
+        const char* name;
+        const char* dos;
+        std::filesystem::path host;
+    } const cases[] = {
+        {"aliases", "C:\\ATARIG~1\\PITFAL~1.ATR", onC("Atari Games/Pitfall II.atr")},
+        {"lower-case DOS path", "c:\\atarig~1\\KOLVE1.atr", onC("Atari Games/kolve1.atr")},
+        {"missing part as written", "C:\\ATARIG~1\\New.Cfg", onC("Atari Games/New.Cfg")},
+        {"the long name itself is no DOS name", "C:\\Atari Games", onC("Atari Games")},
+        {"root", "C:\\", driveC()},
+        {"dot dot at the root", "C:\\..\\ATARIG~1", onC("Atari Games")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dospath::dosToHost(map, c.dos), c.host.string());
+    }
+    EXPECT_EQ(dospath::dosToHost(map, "D:\\X"), "");
+    EXPECT_EQ(dospath::hostToDos(map, onC("Atari Games/Pitfall II.atr").string()),
+              "C:\\ATARIG~1\\PITFAL~1.ATR");
+    EXPECT_EQ(dospath::hostToDos(map, onC("Atari Games//./kolve1.atr").string()),
+              "C:\\ATARIG~1\\KOLVE1.ATR");
+    EXPECT_EQ(dospath::hostToDos(map, driveC().string()), "C:\\");
+    EXPECT_EQ(dospath::hostToDos(map, onC("not there/x.atr").string()), "C:\\NOTTHE~1\\X.ATR");
+    EXPECT_EQ(dospath::hostToDos(map, (root() / "elsewhere").string()), "");
+    EXPECT_EQ(dospath::formatDriveMap(map), "C=" + driveC().string());
+}
+
+TEST_F(NamesTest, AListedNameNeverBringsItsRawBytesToTheScreen) {
+    const std::vector<std::string> hostile = {
+        "\x1b[2J\x1b[31mred.atr", "two\nlines.atr",  "bell\a.xfd",       "cr\rreturn.atr",
+        "bad\xff\xfe.atr",        "caf\xc3\xa9.pro", "\x1b]0;title\x07",
+    };
+    for (const std::string& name : hostile) writeFile(onC(name), std::string(1000, 'x'));
+    makeDirectory(onC("dir\x1b[1mbold"));
+    writeFile(onC("KOLVE.DAT"), "KOLVE Database File" + std::string(131, '.') + "\r\n");
+    state.databasePath = "C:\\KOLVE.DAT";
+    state.browseDirectory = "C:\\";
+    state.driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    buildCatalogue();
+    ASSERT_EQ(state.entryCount, 7);  // the folder and six images; the title has no extension
+    for (int row = 1; row <= state.entryCount; ++row) {
+        std::string name(std::string_view(state.catalogue[row].name));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isDosNameText(name));
+    }
+    drawMainScreen();
+    for (int i = 0; i < state.entryCount; ++i) {
+        drawFileList();
+        moveCursorDown();
+    }
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            unsigned char ch = cell(column, row).ch;
+            EXPECT_TRUE(ch != 0x1B && ch != 0xFF && ch != 0xFE)
+                << "byte " << int(ch) << " at column " << column << ", row " << row;
+        }
+}
+
+}  // namespace
