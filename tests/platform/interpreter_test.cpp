@@ -182,6 +182,32 @@ TEST_F(InterpreterTest, CopyFailuresLeaveNoTarget) {
     }
 }
 
+// A source that fails while it is read: the kernel's view of this very
+// process refuses a read at address 0.
+TEST_F(InterpreterTest, ACopyWhoseSourceFailsLeavesNothingBehind) {
+    ASSERT_TRUE(fs::exists("/proc/self/mem"));
+    mapDrives("P=/proc/self");
+    writeFile(onC("ATARI/XLIT/KOLVE1.ATR"), "the old copy");
+    ASSERT_EQ(changeDirectory("C:\\ATARI\\XLIT"), 0);
+    struct Case {
+        const char* name;
+        const char* tail;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"a new target", "/C COPY P:\\MEM kolve2.atr", {"KOLVE1.ATR"}},
+        {"a target replaced", "/C COPY P:\\MEM kolve1.atr", {"KOLVE1.ATR"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parkCursor();
+        runCommandInterpreter(c.tail);
+        EXPECT_EQ(message(), "Read fault");
+        EXPECT_EQ(namesIn(onC("ATARI/XLIT")), c.left) << "no temporary file left";
+        EXPECT_EQ(readFile(onC("ATARI/XLIT/KOLVE1.ATR")), "the old copy");
+    }
+}
+
 TEST_F(InterpreterTest, CopyOntoItselfKeepsTheFile) {
     writeFile(onC("IMAGES/GAME.ATR"), "game");
     ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
