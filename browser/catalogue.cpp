@@ -31,7 +31,6 @@ void resetCatalogue() {
     state.listTop = 0;
     state.entryCount = 0;
     for (CatalogueEntry& row : state.catalogue) row = CatalogueEntry{};
-    scanned = 0;
 }
 
 std::string inBrowseDirectory(std::string_view name) {
@@ -49,7 +48,6 @@ void scanDirectories() {
         std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
         if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
             appendRow(rec.name, Directory, 0);
-            ++scanned;
         }
         found = findNext(rec);
     }
@@ -62,7 +60,6 @@ void scanImages(std::string_view pattern) {
     int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
     while (found == 0 && scanHasRoom()) {
         appendRow(rec.name, ImageFile, rec.size);
-        ++scanned;
         found = findNext(rec);
     }
 }

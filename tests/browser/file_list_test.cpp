@@ -332,6 +332,22 @@ TEST_F(FileListTest, EnterOpensADirectoryAndRedrawsTheWholeScreen) {
     EXPECT_CELLS(4, 6, "  GAME    .ATR", White, Black);
 }
 
+// A path that no longer fits is cut at 255 characters; the listing of a
+// directory that cannot exist holds the drives only.
+TEST_F(FileListTest, EnterBeyondTheLongestPathListsTheDrives) {
+    setDrives({'C'});
+    const std::string deep = "C:\\" + std::string(250, 'A') + "\\";
+    state.browseDirectory = deep;
+    setRows({row("GAMES", Directory)});
+
+    enterDirectory();
+
+    EXPECT_EQ(state.browseDirectory.size(), 255u);
+    EXPECT_EQ(state.browseDirectory.view(), (deep + "GAMES\\").substr(0, 255));
+    ASSERT_EQ(state.entryCount, 1);
+    EXPECT_EQ(state.catalogue[1].name, "C:");
+}
+
 TEST_F(FileListTest, EnterOnADriveBrowsesItsRoot) {
     makeDirectory(root() / "E/DEEP");
     writeFile(root() / "E/DISK.ATR", "ATARI");
