@@ -35,14 +35,15 @@ constexpr int MaxEscapeDelay = 10000;
 constexpr short ansiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// The cells go out as UTF-8 whatever the user's locale: a locale of another
+// character set is taken as unset, since terminals speak UTF-8 today. In a
+// UTF-8 locale the byte-wise character classes stay those of the C locale,
+// so the rest of the program sees no difference.
 bool useUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-    // No locale chosen at all: today's terminals speak UTF-8 all the same.
-    const char* name = std::setlocale(LC_CTYPE, nullptr);
-    if (name && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) &&
-        std::setlocale(LC_CTYPE, "C.UTF-8"))
-        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    auto isUtf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
+    if (std::setlocale(LC_CTYPE, "") && isUtf8()) return true;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") && isUtf8()) return true;
+    std::setlocale(LC_CTYPE, "C");
     return false;
 }
 

@@ -29,7 +29,7 @@ std::size_t resetLength = 0;
 
 void restoreTerminal() {
     if (resetFd < 0) return;
-    if (haveResetModes) tcsetattr(resetFd, TCSADRAIN, &resetModes);
+    if (haveResetModes) tcsetattr(resetFd, TCSANOW, &resetModes);
     if (resetLength > 0) {
         ssize_t ignored = write(resetFd, resetBytes, resetLength);
         (void)ignored;

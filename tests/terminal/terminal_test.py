@@ -303,6 +303,7 @@ TESTS = {
     "typeahead": test_typed_ahead_keys_keep_their_order,
     "sigterm": signal_test(signal.SIGTERM, 128 + signal.SIGTERM),
     "sighup": signal_test(signal.SIGHUP, 128 + signal.SIGHUP),
+    "sigquit": signal_test(signal.SIGQUIT, 128 + signal.SIGQUIT),
     "ctrl_c": test_ctrl_c_ends_sane,
     "suspend": test_suspend_and_continue,
     "small_terminal": test_small_terminal_shows_notice,
