@@ -13,6 +13,15 @@ class LifecycleTest : public KolveTest {
         state.homeDrive = "C:";
     }
 
+    // A configuration in the start folder, so that start-up goes straight to
+    // the main screen.
+    void writeConfiguration() {
+        writeFile(onC("KOLVE.CFG"),
+                  "KOLVE Version 1.06\r\n1\r\n-1\r\n2\r\n3\r\nC:\\ATARI\\XF\\XFORMER.EXE\r\n"
+                  "C:\\ATARI\\SIO2PC\\SIO2PC2.COM\r\nC:\\ATARI\\APE\\APE107.EXE\r\n"
+                  "C:\\ATARI\\XLIT\\ATARI.EXE\r\n0\r\n1\r\nC:\\GAMES\\\r\n");
+    }
+
     int endWith(void (*run)()) {
         try {
             run();
@@ -62,12 +71,14 @@ TEST_F(LifecycleTest, EmptyComspecRunsNoShellCommand) {
 }
 
 TEST_F(LifecycleTest, QAsTheFirstKeyEndsWithTheNotice) {
+    writeConfiguration();
     type("Q");
     EXPECT_EQ(endWith([] { runLauncher(); }), 0);
     EXPECT_CELLS(11, 2, "KOLVE-Launcher [", White, Black);
 }
 
 TEST_F(LifecycleTest, AKeyboardThatGoesAwayEndsAsQWould) {
+    writeConfiguration();
     console().endOfInputWhenEmpty = true;
     type("B");
     EXPECT_EQ(endWith([] { runLauncher(); }), 0);
@@ -75,9 +86,19 @@ TEST_F(LifecycleTest, AKeyboardThatGoesAwayEndsAsQWould) {
     EXPECT_EQ(state.basicOn, 1);
 }
 
-TEST_F(LifecycleTest, StartUpLabelsEverySlotEmptyAndHidesTheCursor) {
+TEST_F(LifecycleTest, StartUpLabelsEverySlotEmpty) {
+    writeConfiguration();
     type("Q");
     EXPECT_EQ(endWith([] { runLauncher(); }), 0);
     for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(state.slots[slot].label, SlotEmpty);
     EXPECT_TRUE(state.slots[1].path.empty());
+}
+
+TEST_F(LifecycleTest, FirstStartInAnEmptyFolderOpensTheEditorThenTheMainScreen) {
+    type("\x1B");  // leaves the editor
+    startUp();
+    EXPECT_EQ(screenModel().cursorShape, CursorHidden);
+    EXPECT_CELLS(11, 2, "KOLVE-Launch Utility", Yellow, Blue);
+    EXPECT_EQ(readFile(onC("KOLVE.CFG")).size(), 161u);
+    EXPECT_EQ(readFile(onC("KOLVE.DAT")).size(), 152u);
 }
