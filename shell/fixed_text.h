@@ -39,14 +39,14 @@ class Text {
 
     void assign(std::string_view s) {
         std::size_t n = s.size() < N ? s.size() : N;
-        std::memmove(data_, s.data(), n);  // s may be a view of this very text
+        if (n) std::memmove(data_, s.data(), n);  // s may be a view of this very text
         length_ = static_cast<std::uint16_t>(n);
     }
 
     Text& append(std::string_view s) {
         std::size_t room = N - length_;
         std::size_t n = s.size() < room ? s.size() : room;
-        std::memmove(data_ + length_, s.data(), n);
+        if (n) std::memmove(data_ + length_, s.data(), n);
         length_ = static_cast<std::uint16_t>(length_ + n);
         return *this;
     }
