@@ -11,11 +11,10 @@ namespace {
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
-// Rows taken by the directory and image scans together.
-int scanned = 0;
-
+// The drives are appended only after both scans, so until then the row
+// count is the scan count that the limit applies to.
 bool scanHasRoom() {
-    return scanned < CatalogueScanLimit;
+    return state.entryCount < CatalogueScanLimit;
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
