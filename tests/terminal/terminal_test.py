@@ -126,13 +126,13 @@ def launcher_pid(pane):
 
 
 def to_main_screen(pane):
-    """Past the configuration screen, should the launcher show it."""
-    pane.wait_for(lambda: pane.value("alternate_on") == "1" and pane.text().strip(), "the screen")
-    time.sleep(0.3)
+    """Waits for the main screen, past the configuration screen should the
+    launcher show it."""
+    shown = lambda *marks: lambda: any(m in pane.text() for m in marks)
+    pane.wait_for(shown("Files:", "Configuration Screen"), "the first screen")
     if "Configuration Screen" in pane.text():
         pane.keys("Escape")
-        pane.wait_for(lambda: "Configuration Screen" not in pane.text(), "the main screen")
-    time.sleep(0.2)
+    pane.wait_for(shown("Files:"), "the main screen")
 
 
 def status(pane):
