@@ -133,13 +133,11 @@ std::string describeAtr(const std::string& path, long fileSize) {
     const AtrHeader atr = readAtrHeader(header, static_cast<std::size_t>(in.gcount()));
     if (!atr.valid) return "no ATR signature (96h 02h) at its start";
     std::ostringstream out;
-    out << "ATR header: sector size " << atr.sectorSize << ", " << atr.sectorCount << " sectors, "
-        << atr.density << " (" << atr.dataBytes << " data bytes";
-    const long expected = atr.dataBytes + static_cast<long>(AtrHeaderSize);
-    if (expected == fileSize)
-        out << ", matches the file size)";
-    else
-        out << "; the file has " << fileSize - static_cast<long>(AtrHeaderSize) << ")";
+    out << "ATR header: " << atr.sectorCount << " sectors of " << atr.sectorSize << " bytes, "
+        << atr.density;
+    const long data = fileSize - static_cast<long>(AtrHeaderSize);
+    if (atr.dataBytes != data)
+        out << ", " << atr.dataBytes << " data bytes but the file holds " << data;
     return out.str();
 }
 
@@ -151,18 +149,52 @@ std::string describeFile(const std::string& path) {
     std::ostringstream out;
     out << "exists, " << size << " bytes";
     const std::string ending = upper(path.substr(path.size() >= 4 ? path.size() - 4 : 0));
-    if (ending == ".ATR") out << "\n      " << describeAtr(path, size);
+    if (ending == ".ATR") out << "; " << describeAtr(path, size);
     if (ending == ".XFD") {
-        out << "\n      raw sectors: " << size / 128 << " of 128 bytes";
+        out << "; raw, " << size / 128 << " sectors of 128 bytes";
         if (size % 128 != 0) out << " and " << size % 128 << " bytes over";
     }
     return out.str();
 }
 
+// A label and its value on one line when they fit the screen, else the
+// value indented on the next.
+void writeFitted(std::ostringstream& out, const std::string& label, const std::string& value) {
+    constexpr std::size_t Width = 79;
+    if (label.size() + 1 + value.size() <= Width)
+        out << label << " " << value << "\n";
+    else
+        out << label << "\n  " << value << "\n";
+}
+
+// Words in quotes, wrapped at the screen's width.
+void writeWords(std::ostringstream& out, std::string line, const std::vector<std::string>& words) {
+    constexpr std::size_t Width = 78;
+    for (const std::string& word : words) {
+        const std::string quoted = "\"" + shownDos(word) + "\"";
+        if (line.size() + 1 + quoted.size() > Width && line.size() > 2) {
+            out << line << "\n";
+            line = " ";
+        }
+        line += " " + quoted;
+    }
+    out << line << "\n";
+}
+
+void writeEmpty(std::ostringstream& out, int first, int last) {
+    if (first == 0) return;
+    if (first == last)
+        out << "  D" << first << ": empty\n";
+    else
+        out << "  D" << first << ": to D" << last << ": empty\n";
+}
+
 void reportDrives(std::ostringstream& out, const ToolRun& run, const dospath::DriveMap& map,
                   bool mapUsable, const std::vector<std::string>& words) {
-    out << "Disk images in the tail:\n";
+    out << "Drives in the tail:\n";
     int next = 1;
+    int emptyFrom = 0;
+    int emptyTo = 0;
     bool any = false;
     for (const std::string& word : words) {
         const DriveToken token = readToken(word);
@@ -170,11 +202,14 @@ void reportDrives(std::ostringstream& out, const ToolRun& run, const dospath::Dr
         const int drive = token.drive != NoDrive ? token.drive : next;
         next = drive + 1;
         any = true;
-        out << "  D" << drive << ": ";
         if (token.kind == DriveToken::Empty) {
-            out << "empty\n";
+            if (emptyFrom == 0) emptyFrom = drive;
+            emptyTo = drive;
             continue;
         }
+        writeEmpty(out, emptyFrom, emptyTo);
+        emptyFrom = 0;
+        out << "  D" << drive << ": ";
         if (token.kind == DriveToken::Physical) {
             out << "the physical drive on the SIO cable\n";
             continue;
@@ -183,54 +218,53 @@ void reportDrives(std::ostringstream& out, const ToolRun& run, const dospath::Dr
         const std::string host =
             mapUsable ? hostFileOf(map, run.workingDirectory, token.dosPath) : "";
         if (host.empty()) {
-            out << "      host file: none (its drive is not mapped)\n";
+            out << "      no host file: its drive is not mapped\n";
             continue;
         }
-        out << "      host file: " << shownHost(host) << "\n";
+        out << "      host file " << shownHost(host) << "\n";
         out << "      " << describeFile(host) << "\n";
     }
+    writeEmpty(out, emptyFrom, emptyTo);
     if (!any) out << "  (none)\n";
 }
 
 }  // namespace
 
 std::string toolReport(const ToolRun& run) {
+    dospath::DriveMap map;
+    std::string mapError;
+    const std::string mapText = run.driveMapGiven ? run.driveMap : DefaultDriveMap;
+    const bool mapUsable = dospath::parseDriveMap(mapText, map, mapError);
+    const auto dosOf = [&](const std::string& host) {
+        return mapUsable ? dospath::hostToDos(map, host) : std::string();
+    };
+
     std::ostringstream out;
     out << StandInBanner << "\n";
     const std::string_view program = run.programPath;
     const std::string fileName(program.substr(program.rfind('/') + 1));
     const std::string tool = toolNameFor(fileName);
-    if (tool.empty())
-        out << "Standing in for: no known tool (started as " << shownHost(fileName) << ")\n";
-    else
-        out << "Standing in for: " << tool << " (" << upper(fileName) << ")\n";
+    const std::string dosProgram = dosOf(run.programPath);
+    out << "Standing in for " << (tool.empty() ? "no known tool" : tool) << ", started as "
+        << (dosProgram.empty() ? shownHost(run.programPath) : shownDos(dosProgram)) << "\n";
 
-    dospath::DriveMap map;
-    std::string mapError;
-    const std::string mapText = run.driveMapGiven ? run.driveMap : DefaultDriveMap;
-    const bool mapUsable = dospath::parseDriveMap(mapText, map, mapError);
+    const std::string dosDirectory = dosOf(run.workingDirectory);
+    writeFitted(out,
+                "Working directory: " +
+                    (dosDirectory.empty() ? "on no mapped drive" : shownDos(dosDirectory)),
+                "(host " + shownHost(run.workingDirectory) + ")");
     out << "Drive map (KOLVE_DRIVES): " << shownHost(mapText)
         << (run.driveMapGiven ? "" : " (not set: the default)") << "\n";
     if (!mapUsable) out << "  unusable: " << shownHost(mapError) << "\n";
 
-    out << "Working directory: " << shownHost(run.workingDirectory);
-    const std::string dosDirectory = mapUsable ? dospath::hostToDos(map, run.workingDirectory) : "";
-    if (!dosDirectory.empty()) out << " (" << shownDos(dosDirectory) << ")";
-    out << "\n";
-
     if (run.tailGiven)
-        out << "Command tail (" << run.tail.size() << " characters): \"" << shownDos(run.tail)
-            << "\"\n";
+        writeFitted(out, "Command tail (" + std::to_string(run.tail.size()) + " characters):",
+                    "\"" + shownDos(run.tail) + "\"");
     else
         out << "Command tail: KOLVE_COMMAND_TAIL is not set (not started by KOLVE?)\n";
-    out << "Arguments (" << run.arguments.size() << "):\n";
-    out << "  argv[0] = " << shownHost(run.programPath) << "\n";
-    for (std::size_t i = 0; i < run.arguments.size(); ++i)
-        out << "  argv[" << i + 1 << "] = \"" << shownDos(run.arguments[i]) << "\"\n";
+    writeWords(out, "Arguments (" + std::to_string(run.arguments.size()) + "):", run.arguments);
 
-    std::vector<std::string> words = run.arguments;
-    if (run.tailGiven) words = splitTail(run.tail);
-    reportDrives(out, run, map, mapUsable, words);
+    reportDrives(out, run, map, mapUsable, run.tailGiven ? splitTail(run.tail) : run.arguments);
     return out.str();
 }
 
