@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,11 @@ constexpr int CommentAreaColumn = 26;
 constexpr int CommentAreaRow = 9;
 constexpr int CommentAreaRows = 3;
 constexpr int CommentAreaWidth = 44;
+
+// Offsets are 32-bit: a record must end before the largest one, or its
+// position could not be told apart from the clamped end of a larger file.
+constexpr std::int32_t LastRewritableStart =
+    INT32_MAX - static_cast<std::int32_t>(RecordLength) - 1;
 
 // The stored form: 152 characters, the name in columns 1 to 12, the comment
 // from column 19, blanks between and after, then the lone CR.
@@ -60,7 +66,8 @@ Match findRecord(TextFile& reader, ByteFile& bytes, std::string_view key) {
         if (lineMatchesKey(line, key)) {
             match.found = true;
             match.position = start;
-            match.rewritable = coversOnlyItself(reader, bytes, line.size());
+            match.rewritable =
+                start <= LastRewritableStart && coversOnlyItself(reader, bytes, line.size());
             return match;
         }
         if (textEof(reader)) break;  // cut by 1Ah: the end for every reader

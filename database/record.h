@@ -27,7 +27,9 @@ inline std::string_view nameKey(std::string_view name) {
 }
 
 // A line belongs to the key when it begins with it, byte for byte. An empty
-// key would begin every line, so it belongs to none.
+// key would begin every line, so it belongs to none. The first byte is
+// tested alone: it turns away nearly every line of a large file at once.
 inline bool lineMatchesKey(std::string_view line, std::string_view key) {
-    return !key.empty() && line.size() >= key.size() && line.substr(0, key.size()) == key;
+    return !key.empty() && line.size() >= key.size() && line[0] == key[0] &&
+           line.substr(0, key.size()) == key;
 }
