@@ -117,6 +117,9 @@ class TerminalBackend final : public ConsoleBackend {
         noecho();
         nonl();
         intrflush(stdscr, FALSE);
+        // The screen is always brought fully up to date: keys already typed
+        // must not cut an update short.
+        typeahead(-1);
         if (shellModes) {
             std::string reset = capability("rmcup") + capability("cnorm") + capability("sgr0");
             terminal_signals::setEmergencyReset(outputFd_, *shellModes, reset);
@@ -217,6 +220,7 @@ class TerminalBackend final : public ConsoleBackend {
     void suspend(const ScreenModel& screen) {
         leaveForStop();
         raise(SIGTSTP);
+        terminal_signals::takeContinue();  // the repaint below is the one it asks for
         terminal_signals::setScreenActive(true);
         active_ = true;
         queryTerminalSize();
