@@ -11,12 +11,15 @@ namespace {
 ProgramEndHandler endHandler = nullptr;
 
 // The location of a runtime error: the failing operation's number, so that
-// "at 0004:0000" can be looked up in this table.
+// "at 0004:0000" can be looked up in this table (0000 for one not listed).
+// New operations go at the end, so that numbers once reported keep meaning
+// the same operation.
 const char* const operations[] = {
-    "unknown",          "textOpenRead",  "textCreate",     "textOpenAppend", "textClose",
-    "textRead",         "textReadInteger", "textWrite",    "byteOpenRead",   "byteOpenReadWrite",
-    "byteSize",         "byteSeek",      "byteWrite",      "byteClose",      "changeDirectory",
-    "findFirst",        "execProgram",   "commandCopy",    "commandDelete",  "textSkipLine",
+    "unknown",   "textOpenRead",    "textCreate",  "textOpenAppend", "textClose",
+    "textRead",  "textReadInteger", "textWrite",   "byteOpenRead",   "byteOpenReadWrite",
+    "byteSize",  "byteSeek",        "byteWrite",   "byteClose",      "changeDirectory",
+    "findFirst", "execProgram",     "commandCopy", "commandDelete",  "textSkipLine",
+    "textEof",   "textPosition",
 };
 
 unsigned operationNumber(const char* operation) {
@@ -38,9 +41,13 @@ unsigned operationNumber(const char* operation) {
 
 }  // namespace
 
-void setProgramEndHandler(ProgramEndHandler handler) { endHandler = handler; }
+void setProgramEndHandler(ProgramEndHandler handler) {
+    endHandler = handler;
+}
 
-void endProgram(int exitCode) { finish(exitCode, std::string()); }
+void endProgram(int exitCode) {
+    finish(exitCode, std::string());
+}
 
 void runtimeError(int code, const char* operation) {
     char report[64];

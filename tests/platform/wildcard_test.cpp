@@ -1,0 +1,180 @@
+// The directory search: DOS wildcards, attribute masks, "." and "..", and
+// the attribute query.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "tests/support/kolve_test.h"
+
+namespace {
+
+class WildcardTest : public KolveTest {
+  protected:
+    // Every name the search returns, in its order.
+    std::vector<std::string> found(std::string_view pattern, std::uint8_t mask) {
+        std::vector<std::string> names;
+        SearchRec rec;
+        for (int status = findFirst(pattern, mask, rec); status == 0; status = findNext(rec))
+            names.push_back(rec.name);
+        return names;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST(Wildcard, NameAndExtensionAreMatchedApart) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* file;
+        bool matches;
+    } const cases[] = {
+        {"star dot ATR", "*.ATR", "GAME.ATR", true},
+        {"star dot ATR, other extension", "*.ATR", "GAME.XFD", false},
+        {"star dot ATR, any case", "*.atr", "GAME.ATR", true},
+        {"star dot ATR, no extension", "*.ATR", "ATR", false},
+        {"star dot star, any name", "*.*", "GAME.ATR", true},
+        {"star dot star, no extension", "*.*", "README", true},
+        {"star dot star, dot", "*.*", ".", true},
+        {"star dot star, dot dot", "*.*", "..", true},
+        {"question mark, digit", "kolve?.atr", "KOLVE1.ATR", true},
+        {"question mark, letter", "kolve?.atr", "KOLVEX.ATR", true},
+        {"question mark is one character", "kolve?.atr", "KOLVE10.ATR", false},
+        {"question mark is not none", "kolve?.atr", "KOLVE.ATR", false},
+        {"star ends the name field", "K*E.ATR", "KOLVE1.ATR", true},
+        {"star in the extension", "GAME.A*", "GAME.ATR", true},
+        {"star alone: no extension only", "*", "README", true},
+        {"star alone, with extension", "*", "GAME.ATR", false},
+        {"exact name", "KOLVE.CFG", "KOLVE.CFG", true},
+        {"exact name, shorter file", "KOLVE.CFG", "KOLV.CFG", false},
+        {"name longer than 8 is cut", "KOLVECONFIG.CFG", "KOLVECON.CFG", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(matchesPattern(c.pattern, c.file), c.matches);
+    }
+}
+
+TEST_F(WildcardTest, MasksChooseDirectoriesAndOrdinaryFiles) {
+    makeDirectory(onC("GAMES/SUB"));
+    makeDirectory(onC("GAMES/.hidden"));
+    writeFile(onC("GAMES/B.ATR"), "1");
+    writeFile(onC("GAMES/A.XFD"), "22");
+    writeFile(onC("GAMES/.secret.atr"), "x");
+    writeFile(onC("GAMES/READONLY.ATR"), "x");
+    chmod(onC("GAMES/READONLY.ATR").c_str(), 0444);
+    ASSERT_EQ(mkfifo(onC("GAMES/PIPE.ATR").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        const char* pattern;
+        std::uint8_t mask;
+        Names names;
+    } const cases[] = {
+        {"10h: dots, directories and files",
+         "C:\\GAMES\\*.*",
+         AttrDirectory,
+         {".", "..", "A.XFD", "B.ATR", "READONLY.ATR", "SUB"}},
+        {"20h: ordinary files only",
+         "C:\\GAMES\\*.*",
+         AttrArchive,
+         {"A.XFD", "B.ATR", "READONLY.ATR"}},
+        {"20h with a pattern", "C:\\GAMES\\*.ATR", AttrArchive, {"B.ATR", "READONLY.ATR"}},
+        {"relative pattern", "GAMES\\*.XFD", AttrArchive, {"A.XFD"}},
+        {"exact name", "C:\\GAMES\\B.ATR", AttrArchive, {"B.ATR"}},
+        {"exact name of a directory, 20h", "C:\\GAMES\\SUB", AttrArchive, {}},
+        {"exact name of a directory, 10h", "C:\\GAMES\\SUB", AttrDirectory, {"SUB"}},
+        {"a root has no dots", "C:\\*.*", AttrDirectory, {"GAMES"}},
+        {"missing directory", "C:\\NOPE\\*.*", AttrDirectory, {}},
+        {"unmapped drive", "Q:\\*.*", AttrDirectory, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(c.pattern, c.mask), c.names);
+    }
+}
+
+TEST_F(WildcardTest, EachStepGivesAttributesAndSize) {
+    writeFile(onC("GAMES/B.ATR"), std::string(92176, 'B'));
+    writeFile(onC("GAMES/R.ATR"), "x");
+    chmod(onC("GAMES/R.ATR").c_str(), 0444);
+    SearchRec rec;
+    ASSERT_EQ(findFirst("C:\\GAMES\\*.*", AttrDirectory, rec), 0);
+    EXPECT_EQ(rec.name, ".");
+    EXPECT_EQ(rec.attr, AttrDirectory);
+    ASSERT_EQ(findNext(rec), 0);
+    EXPECT_EQ(rec.name, "..");
+    ASSERT_EQ(findNext(rec), 0);
+    EXPECT_EQ(rec.name, "B.ATR");
+    EXPECT_EQ(rec.attr, AttrArchive);
+    EXPECT_EQ(rec.size, 92176);
+    ASSERT_EQ(findNext(rec), 0);
+    EXPECT_EQ(rec.name, "R.ATR");
+    EXPECT_EQ(rec.attr, AttrArchive | AttrReadOnly);
+    EXPECT_NE(findNext(rec), 0);
+    EXPECT_NE(findNext(rec), 0);  // and stays at the end
+    EXPECT_NE(findFirst("C:\\NOPE\\*.*", AttrDirectory, rec), 0);
+}
+
+TEST_F(WildcardTest, AFileAbove2GiBReportsTheLargestSize) {
+    writeFile(onC("BIG.ATR"), "");
+    ASSERT_EQ(truncate(onC("BIG.ATR").c_str(), 3LL << 30), 0);  // sparse
+    SearchRec rec;
+    ASSERT_EQ(findFirst("C:\\BIG.ATR", AttrArchive, rec), 0);
+    EXPECT_EQ(rec.size, 2147483647);
+    ByteFile f;
+    byteOpenRead(f, "C:\\BIG.ATR");
+    EXPECT_EQ(byteSize(f), 2147483647);
+    byteClose(f);
+}
+
+TEST_F(WildcardTest, AttributesOfFilesAndDirectories) {
+    makeDirectory(onC("GAMES/X.ATR"));
+    makeDirectory(onC(".cache"));
+    writeFile(onC("GAMES/GAME.ATR"), "x");
+    writeFile(onC("GAMES/LOCKED.ATR"), "x");
+    chmod(onC("GAMES/LOCKED.ATR").c_str(), 0444);
+    writeFile(onC(".profile"), "x");
+    struct Case {
+        const char* name;
+        const char* path;
+        std::uint8_t attr;
+    } const cases[] = {
+        {"directory", "C:\\GAMES", AttrDirectory},
+        {"directory named like an image", "C:\\GAMES\\X.ATR", AttrDirectory},
+        {"with a backslash", "C:\\GAMES\\", AttrDirectory},
+        {"drive root", "C:\\", AttrDirectory},
+        {"dot dot", "C:\\GAMES\\..", AttrDirectory},
+        {"file", "C:\\games\\game.atr", AttrArchive},
+        {"read-only file", "C:\\GAMES\\LOCKED.ATR", AttrArchive | AttrReadOnly},
+        {"hidden directory", "C:\\CACHE~1", AttrDirectory | AttrHidden},
+        {"hidden file", "C:\\PROFIL~1", AttrArchive | AttrHidden},
+        {"missing", "C:\\GAMES\\NOPE.ATR", 0},
+        {"unmapped drive", "Q:\\", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(getAttributes(c.path), c.attr);
+    }
+}
+
+TEST_F(WildcardTest, TheAttributeQueryAfterASearchStepSeesTheDiskAsItIs) {
+    writeFile(onC("GAMES/GAME.ATR"), "x");
+    SearchRec rec;
+    ASSERT_EQ(findFirst("C:\\GAMES\\*.ATR", AttrArchive, rec), 0);
+    EXPECT_EQ(getAttributes("C:\\GAMES\\GAME.ATR"), AttrArchive);
+    std::string host = hostPathOf("C:\\GAMES\\GAME.ATR");
+    ASSERT_EQ(unlink(host.c_str()), 0);
+    EXPECT_EQ(getAttributes("C:\\GAMES\\GAME.ATR"), 0);
+}
+
+TEST_F(WildcardTest, ASearchOfAMissingDriveFolderFindsNothing) {
+    mapDrives("E=" + (root() / "nowhere").string());
+    SearchRec rec;
+    EXPECT_NE(findFirst("E:\\*.*", AttrDirectory, rec), 0);
+    EXPECT_EQ(getAttributes("E:\\"), 0);
+}
+
+}  // namespace
