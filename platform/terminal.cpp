@@ -70,6 +70,7 @@ class TerminalBackend final : public ConsoleBackend {
     ~TerminalBackend() override {
         if (active_) endwin();
         delscreen(screen_);
+        terminal_signals::uninstall();
         backendExists = false;
     }
 
@@ -297,7 +298,10 @@ std::unique_ptr<ConsoleBackend> makeTerminalBackend(FILE* input, FILE* output,
     terminal_signals::install();
     SCREEN* screen = newterm(termType, output, input);
     if (screen == nullptr && termType == nullptr) screen = newterm("xterm", output, input);
-    if (screen == nullptr) return nullptr;
+    if (screen == nullptr) {
+        terminal_signals::uninstall();
+        return nullptr;
+    }
     set_term(screen);
     backendExists = true;
     return std::make_unique<TerminalBackend>(screen, input, output, utf8,

@@ -21,6 +21,10 @@ volatile sig_atomic_t waiting = 0;
 
 bool handlesStop = false;
 
+constexpr int caught[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
+struct sigaction before[sizeof caught / sizeof caught[0]];
+bool installed = false;
+
 int resetFd = -1;
 termios resetModes;
 bool haveResetModes = false;
@@ -93,16 +97,34 @@ void install() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+    if (!installed) {
+        for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i)
+            sigaction(caught[i], nullptr, &before[i]);
+        installed = true;
+    }
+    for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i) {
+        int sig = caught[i];
         // A signal ignored by whoever started the launcher (nohup, a
         // background job) stays ignored.
-        struct sigaction current;
-        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        setHandler(sig, handle, SA_RESTART);
+        if (before[i].sa_handler == SIG_IGN) continue;
+        setHandler(sig, handle, sig == SIGABRT ? SA_RESETHAND : SA_RESTART);
         if (sig == SIGTSTP) handlesStop = true;
     }
-    setHandler(SIGABRT, handle, SA_RESETHAND);
     screenActive = 1;
+}
+
+void uninstall() {
+    if (!installed) return;
+    for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i)
+        sigaction(caught[i], &before[i], nullptr);
+    installed = false;
+    handlesStop = false;
+    screenActive = 0;
+    resetFd = -1;
+    termination = 0;
+    suspend = 0;
+    resize = 0;
+    continued = 0;
 }
 
 int wakeDescriptor() {

@@ -12,6 +12,8 @@ namespace terminal_signals {
 
 // Before the terminal library starts, so that it leaves these signals to us.
 void install();
+// Puts back what was there before install.
+void uninstall();
 
 // Readable when a signal has come in; drain() empties it.
 int wakeDescriptor();
