@@ -1,0 +1,42 @@
+// Any byte stream from the terminal: only whole, known PC key codes come
+// out, and once the wait for a sequence's rest runs out nothing is pending.
+#include <cstdlib>
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "tests/fuzz/harness.h"
+
+namespace {
+
+bool isKnownScan(int scan) {
+    return (scan >= ScanF1 && scan <= ScanF10) || scan == ScanHome || scan == ScanUp ||
+           scan == ScanPgUp || scan == ScanLeft || scan == ScanRight || scan == ScanEnd ||
+           scan == ScanDown || scan == ScanPgDn || (scan >= ScanAlt1 && scan <= ScanAlt8);
+}
+
+void drain(KeyDecoder& decoder) {
+    for (int key = decoder.next(); key >= 0; key = decoder.next()) {
+        if (key > 0xFF) std::abort();
+        if (key == KeyExtended && !isKnownScan(decoder.next())) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeyDecoder decoder;
+    // The first byte chooses where the wait for more input runs out.
+    std::size_t pause = size ? data[0] % 8 + 1 : 1;
+    for (std::size_t i = 1; i < size; ++i) {
+        decoder.feed(data[i]);
+        if (i % pause == 0) {
+            drain(decoder);
+            if (decoder.waitingForMore() && data[i] % 3 == 0) decoder.flushPendingEscape();
+        }
+    }
+    drain(decoder);
+    decoder.flushPendingEscape();
+    if (decoder.waitingForMore()) std::abort();
+    drain(decoder);
+    return 0;
+}
