@@ -1,14 +1,23 @@
 #include "platform/dosbox.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/launcher_state.h"
+#include "tests/launch/launch_fixture.h"
 #include "tests/support/kolve_test.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -242,6 +251,99 @@ TEST_F(DosBoxTest, AMissingDosBoxStartsNothing) {
     EXPECT_CELLS(1, 2, "Spawning: C:\\TOOLS\\XF.EXE", White, Black);
     EXPECT_EQ(console().leaves, 0);
     EXPECT_EQ(currentDirectory(), "C:\\");
+}
+
+// ---- With the real DOSBox ------------------------------------------------------
+
+// Runs a host program of the test's own and tells whether it succeeded.
+bool runHost(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A launcher at home in C:\ATARI\KOLVE whose tools are a small DOS program
+// of ours that writes what it sees to C:\OUT.TXT; DOSBox runs without a
+// display or sound and gives up after a minute.
+class RealDosBoxTest : public DosBoxTest {
+  protected:
+    void SetUp() override {
+        DosBoxTest::SetUp();
+        {
+            ScopedVariable plain("KOLVE_DOSBOX", std::nullopt);
+            dosbox_ = findDosBox();
+        }
+        if (dosbox_.empty()) GTEST_SKIP() << "DOSBox is not installed";
+        const std::string source = KOLVE_SOURCE_DIR "/tests/platform/dos/probe.asm";
+        makeDirectory(onC("ATARI/KOLVE"));
+        makeDirectory(onC("ATARI/XLIT"));
+        if (!runHost({"nasm", "-f", "bin", "-o", onC("TOOLS/PROBE.COM").string(), source}) ||
+            !runHost(
+                {"nasm", "-f", "bin", "-DEXE", "-o", onC("ATARI/XLIT/ATARI.EXE").string(), source}))
+            GTEST_SKIP() << "nasm is not installed";
+
+        writeFile(root() / "quiet.conf", "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n");
+        writeRunnable(root() / "bin" / "dosbox-headless",
+                      "#!/bin/sh\nexport SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME='" +
+                          root().string() + "'\nexec timeout 60 '" + dosbox_ + "' \"$@\" > '" +
+                          (root() / "dosbox.log").string() + "' 2>&1\n");
+        headless_.emplace("KOLVE_DOSBOX", (root() / "bin" / "dosbox-headless").string());
+        quiet_.emplace("KOLVE_DOSBOX_CONF", (root() / "quiet.conf").string());
+        comspec_.emplace("COMSPEC", std::nullopt);
+
+        writeFile(onC("IMAGES/GAME.ATR"), std::string("\x96\x02\x80\x16\x80\x00", 6) + "game");
+        setStartValues();
+        state.toolPath[ToolXformer] = "C:\\TOOLS\\PROBE.COM";
+        state.toolPath[ToolXlit] = "C:\\ATARI\\XLIT\\XLIT.EXE";
+        state.homeDirectory = "C:\\ATARI\\KOLVE\\";
+        state.homeDrive = "C:";
+        state.browseDirectory = "C:\\IMAGES\\";
+        state.browseDrive = "C:";
+        fillSlots({"GAME.ATR"}, "C:\\IMAGES\\");
+    }
+    // What the DOS program wrote: tail, directory, staged copy.
+    std::vector<std::string> seen() {
+        std::vector<std::string> parts;
+        std::string text = readFile(onC("OUT.TXT"));
+        for (std::size_t bar; (bar = text.find('|')) != std::string::npos; text.erase(0, bar + 1))
+            parts.push_back(text.substr(0, bar));
+        parts.push_back(text);
+        return parts;
+    }
+    // DOSBox's own shell drops the blanks at the end of the line it runs.
+    static std::string withoutTrailingBlanks(std::string text) {
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+
+    std::string dosbox_;
+    std::optional<ScopedVariable> headless_, quiet_, comspec_;
+};
+
+TEST_F(RealDosBoxTest, PcXFormerRunsInTheBrowseDirectoryWithItsTail) {
+    launchTool(ToolXformer);
+    ASSERT_TRUE(fs::exists(onC("OUT.TXT"))) << readFile(root() / "dosbox.log");
+    EXPECT_EQ(seen(), (std::vector<std::string>{
+                          " " + withoutTrailingBlanks(std::string(state.launchArguments.view())),
+                          "C:\\IMAGES", "no "}));
+    EXPECT_NE(state.launchArguments.view().find("C:\\IMAGES\\GAME.ATR"), std::string_view::npos);
+    EXPECT_EQ(currentDirectory(), "C:\\ATARI\\KOLVE");
+    EXPECT_EQ(console().leaves, console().resumes);
+}
+
+TEST_F(RealDosBoxTest, XlitSeesItsStagedCopyInItsOwnDirectory) {
+    launchTool(ToolXlit);
+    ASSERT_TRUE(fs::exists(onC("OUT.TXT"))) << readFile(root() / "dosbox.log");
+    EXPECT_EQ(seen(), (std::vector<std::string>{
+                          " " + withoutTrailingBlanks(std::string(state.launchArguments.view())),
+                          "C:\\ATARI\\XLIT", "yes"}));
+    EXPECT_FALSE(fs::exists(onC("ATARI/XLIT/kolve1.atr"))) << "deleted after the run";
+    EXPECT_EQ(currentDirectory(), "C:\\ATARI\\KOLVE");
 }
 
 }  // namespace
