@@ -12,7 +12,6 @@ constexpr int BoxLeft = 11;
 constexpr int BoxRight = 68;
 constexpr int ValueColumn = 18;
 constexpr int CableColumn = 39;
-constexpr int CableEnabledRow = 21;
 constexpr int CableValueRow = 22;
 constexpr int PathFieldLength = 43;
 constexpr int PathFieldBlanks = 44;
