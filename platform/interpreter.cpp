@@ -267,7 +267,9 @@ void copyCommand(std::string_view arguments) {
     }
     std::string hostTarget = copyTarget(source, words.size() > 1 ? words[1] : std::string_view());
     if (hostTarget.empty()) return;
-    say(copyFailure(copyHostFile(hostSource, hostTarget)));
+    CopyOutcome outcome = copyHostFile(hostSource, hostTarget);
+    dospath::forgetListings();
+    say(copyFailure(outcome));
 }
 
 // ---- DEL ---------------------------------------------------------------------
@@ -317,6 +319,7 @@ void deleteCommand(std::string_view arguments) {
         if ((file.attr & AttrReadOnly) != 0 || host.empty() || ::unlink(host.c_str()) != 0)
             denied = true;
     }
+    dospath::forgetListings();
     if (denied) say(MsgAccessDenied);
 }
 
