@@ -271,6 +271,61 @@ def test_small_terminal_shows_notice(work, kolve, keyecho):
     check(status(pane) == 0, "exit status %d after Q" % status(pane))
 
 
+TOOL = b"#!/bin/sh\necho TOOL RUNNING\nread line\necho TOOL DONE\n"
+
+
+def start_tool(work, kolve):
+    """The launcher at its main screen, then F1 runs a stand-in PC XFormer
+    that waits for a line."""
+    tool = os.path.join(work, "ATARI", "XF", "XFORMER.EXE")
+    os.makedirs(os.path.dirname(tool))
+    os.makedirs(os.path.join(work, "ATARI", "IMAGES"))
+    with open(tool, "wb") as f:
+        f.write(TOOL)
+    os.chmod(tool, 0o755)
+    pane = start_launcher(work, kolve)
+    to_main_screen(pane)
+    pane.keys("F1")
+    pane.wait_text("TOOL RUNNING")
+    check(pane.screen()[1].startswith("Spawning: C:\\ATARI\\XF\\XFORMER.EXE"),
+          "no Spawning line above the tool:\n" + pane.text())
+    return pane
+
+
+def test_sigterm_while_a_tool_runs(work, kolve, keyecho):
+    """The request to end waits for the tool, then ends the launcher."""
+    pane = start_tool(work, kolve)
+    os.kill(launcher_pid(pane), signal.SIGTERM)
+    time.sleep(0.2)
+    check("TOOL DONE" not in pane.text(), "the tool was ended too")
+    pane.literal("\n")
+    check(status(pane) == 128 + signal.SIGTERM, "exit status %d" % status(pane))
+    expect_sane_terminal(pane)
+
+
+def test_ctrl_c_while_a_tool_runs(work, kolve, keyecho):
+    """Ctrl-C belongs to the tool: it ends, the launcher's screen comes back."""
+    pane = start_tool(work, kolve)
+    pane.keys("C-c")
+    pane.wait_text("Files:")
+    pane.keys("q")
+    check(status(pane) == 0, "exit status %d after Q" % status(pane))
+
+
+def test_suspend_while_a_tool_runs(work, kolve, keyecho):
+    """Ctrl-Z stops the tool and the launcher together; fg goes on with both."""
+    pane = start_tool(work, kolve)
+    pane.keys("C-z")
+    pane.wait_text("Stopped")
+    pane.literal("fg\n")
+    time.sleep(0.3)
+    pane.literal("\n")
+    pane.wait_text("Files:")
+    check(pane.value("alternate_on") == "1", "the screen did not come back")
+    pane.keys("q")
+    check(status(pane) == 0, "exit status %d after Q" % status(pane))
+
+
 def hangup_test(ignore_hangup):
     """The terminal goes away under the launcher: it ends within seconds,
     through SIGHUP or, where that is ignored, through the failing read."""
@@ -307,6 +362,9 @@ TESTS = {
     "ctrl_c": test_ctrl_c_ends_sane,
     "suspend": test_suspend_and_continue,
     "small_terminal": test_small_terminal_shows_notice,
+    "sigterm_tool": test_sigterm_while_a_tool_runs,
+    "ctrl_c_tool": test_ctrl_c_while_a_tool_runs,
+    "suspend_tool": test_suspend_while_a_tool_runs,
     "terminal_closed": hangup_test(False),
     "terminal_closed_hup_ignored": hangup_test(True),
 }
