@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -103,10 +104,16 @@ DriveToken readToken(std::string_view token) {
     return result;
 }
 
+// Split at blanks only, runs of them counting as one, as KOLVE splits the
+// tail into the arguments.
 std::vector<std::string> splitTail(std::string_view tail) {
     std::vector<std::string> words;
-    std::istringstream in{std::string(tail)};
-    for (std::string word; in >> word;) words.push_back(word);
+    std::size_t start = 0;
+    while ((start = tail.find_first_not_of(' ', start)) != std::string_view::npos) {
+        const std::size_t end = std::min(tail.find(' ', start), tail.size());
+        words.emplace_back(tail.substr(start, end - start));
+        start = end;
+    }
     return words;
 }
 
