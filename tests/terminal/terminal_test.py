@@ -271,6 +271,32 @@ def test_small_terminal_shows_notice(work, kolve, keyecho):
     check(status(pane) == 0, "exit status %d after Q" % status(pane))
 
 
+def busy_test(signals, expected_status, earliest, latest):
+    """A request to end while the program is busy (not waiting for a key)
+    is acted on at the next key wait; a second one ends it at once."""
+    def test(work, kolve, keyecho):
+        pane = Pane(work)
+        run_in_shell(pane, keyecho)
+        pane.wait_text("KEYS:")
+        pid = launcher_pid(pane)
+        pane.literal("w")
+        busy = os.path.join(work, "busy")
+        pane.wait_for(lambda: os.path.exists(busy), "the program to be busy")
+        started = time.time()
+        for signum in signals:
+            os.kill(pid, signum)
+            time.sleep(0.05)
+        deadline = started + 5.0
+        while alive(pid) and time.time() < deadline:
+            time.sleep(0.02)
+        took = time.time() - started
+        check(not alive(pid), "still running")
+        check(earliest <= took < latest, "took %.1f s to end" % took)
+        check(status(pane) == expected_status, "exit status %d" % status(pane))
+        expect_sane_terminal(pane)
+    return test
+
+
 TOOL = b"#!/bin/sh\necho TOOL RUNNING\nread line\necho TOOL DONE\n"
 
 
@@ -362,6 +388,8 @@ TESTS = {
     "ctrl_c": test_ctrl_c_ends_sane,
     "suspend": test_suspend_and_continue,
     "small_terminal": test_small_terminal_shows_notice,
+    "sigterm_busy": busy_test([signal.SIGTERM], 128 + signal.SIGTERM, 1.0, 4.0),
+    "sigterm_twice_busy": busy_test([signal.SIGTERM, signal.SIGTERM], 128 + signal.SIGTERM, 0.0, 1.0),
     "sigterm_tool": test_sigterm_while_a_tool_runs,
     "ctrl_c_tool": test_ctrl_c_while_a_tool_runs,
     "suspend_tool": test_suspend_while_a_tool_runs,
