@@ -300,14 +300,14 @@ def busy_test(signals, expected_status, earliest, latest):
 TOOL = b"#!/bin/sh\necho TOOL RUNNING\nread line\necho TOOL DONE\n"
 
 
-def start_tool(work, kolve):
+def start_tool(work, kolve, script=TOOL):
     """The launcher at its main screen, then F1 runs a stand-in PC XFormer
-    that waits for a line."""
+    (by default one that waits for a line)."""
     tool = os.path.join(work, "ATARI", "XF", "XFORMER.EXE")
     os.makedirs(os.path.dirname(tool))
     os.makedirs(os.path.join(work, "ATARI", "IMAGES"))
     with open(tool, "wb") as f:
-        f.write(TOOL)
+        f.write(script)
     os.chmod(tool, 0o755)
     pane = start_launcher(work, kolve)
     to_main_screen(pane)
@@ -352,6 +352,14 @@ def test_suspend_while_a_tool_runs(work, kolve, keyecho):
     check(status(pane) == 0, "exit status %d after Q" % status(pane))
 
 
+def test_keys_typed_while_a_tool_runs(work, kolve, keyecho):
+    """A key the tool leaves unread is the launcher's afterwards: Q ends it."""
+    pane = start_tool(work, kolve, b"#!/bin/sh\necho TOOL RUNNING\nsleep 1\n")
+    pane.literal("q")
+    check(status(pane) == 0, "exit status %d" % status(pane))
+    expect_sane_terminal(pane)
+
+
 def hangup_test(ignore_hangup):
     """The terminal goes away under the launcher: it ends within seconds,
     through SIGHUP or, where that is ignored, through the failing read."""
@@ -393,6 +401,7 @@ TESTS = {
     "sigterm_tool": test_sigterm_while_a_tool_runs,
     "ctrl_c_tool": test_ctrl_c_while_a_tool_runs,
     "suspend_tool": test_suspend_while_a_tool_runs,
+    "typeahead_tool": test_keys_typed_while_a_tool_runs,
     "terminal_closed": hangup_test(False),
     "terminal_closed_hup_ignored": hangup_test(True),
 }
