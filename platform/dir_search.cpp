@@ -1,6 +1,8 @@
 // The directory search with DOS wildcards and attribute masks, and the
 // attribute query.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -11,6 +13,10 @@
 struct SearchState {
     std::shared_ptr<const dospath::Listing> listing;
     std::string hostDirectory;
+    int directoryFd = -1;  // entries are looked at relative to it: no path walk each
+    ~SearchState() {
+        if (directoryFd >= 0) close(directoryFd);
+    }
     std::string dosDirectory;  // full and upper case, ending with '\'
     std::string pattern;       // the name part, upper case
     std::uint8_t mask = 0;
@@ -77,7 +83,9 @@ std::int32_t cappedSize(off_t size) {
 }
 
 void found(SearchRec& rec, std::string name, std::uint8_t attr, std::int32_t size) {
-    lastFound = {rec.state->dosDirectory + name, attr, dosworld::operationCount()};
+    lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
+    lastFound.attr = attr;
+    lastFound.operation = dosworld::operationCount();
     rec.name = std::move(name);
     rec.attr = attr;
     rec.size = size;
@@ -98,8 +106,8 @@ int step(SearchRec& rec) {
         if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
         if (!matchesPattern(s.pattern, entry.dos)) continue;
         struct stat st;
-        std::string host = s.hostDirectory + (s.hostDirectory == "/" ? "" : "/") + entry.host;
-        if (stat(host.c_str(), &st) != 0) continue;  // gone, or a link to nothing
+        if (fstatat(s.directoryFd, entry.host.c_str(), &st, 0) != 0)
+            continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
         if (!maskAllows(s.mask, attr)) continue;
         found(rec, entry.dos, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
@@ -127,6 +135,8 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     if (dosworld::resolve(directory, s->hostDirectory) != 0) return ErrPathNotFound;
     s->listing = dospath::listingOf(s->hostDirectory);
     if (!s->listing) return ErrPathNotFound;
+    s->directoryFd = open(s->hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s->directoryFd < 0) return ErrPathNotFound;
     s->dosDirectory = expandPath(directory);
     for (char c : pattern.substr(nameStart)) s->pattern.push_back(upper(c));
     s->mask = attr;
@@ -141,9 +151,10 @@ int findNext(SearchRec& rec) {
 }
 
 std::uint8_t getAttributes(std::string_view path) {
+    bool fresh = lastFound.operation == dosworld::operationCount();
+    if (fresh && path == lastFound.dosPath) return lastFound.attr;
     std::string full = expandPath(path);
-    if (lastFound.operation == dosworld::operationCount() && full == lastFound.dosPath)
-        return lastFound.attr;
+    if (fresh && full == lastFound.dosPath) return lastFound.attr;
     std::string host;
     if (dosworld::resolve(path, host) != 0) return 0;
     struct stat st;
