@@ -210,13 +210,22 @@ void KeyDecoder::ground(unsigned char byte) {
     } else if (byte >= MetaDigit1 && byte <= MetaDigit8) {
         emitExtended(static_cast<unsigned char>(ScanAlt1 + (byte - MetaDigit1)));
     } else if (byte >= 0xC2 && byte <= 0xDF) {
-        state_ = State::Utf8, codePoint_ = byte & 0x1F, utf8Remaining_ = 1, utf8Minimum_ = 0x80;
+        startUtf8(byte & 0x1F, 1, 0x80);
     } else if (byte >= 0xE0 && byte <= 0xEF) {
-        state_ = State::Utf8, codePoint_ = byte & 0x0F, utf8Remaining_ = 2, utf8Minimum_ = 0x800;
+        startUtf8(byte & 0x0F, 2, 0x800);
     } else if (byte >= 0xF0 && byte <= 0xF4) {
-        state_ = State::Utf8, codePoint_ = byte & 0x07, utf8Remaining_ = 3, utf8Minimum_ = 0x10000;
+        startUtf8(byte & 0x07, 3, 0x10000);
     }
     // Any other byte is neither a character nor a meta digit: dropped.
+}
+
+// A lead byte: its bits, how many continuation bytes follow, and the least
+// code point of that length (anything less is an overlong form).
+void KeyDecoder::startUtf8(char32_t bits, int remaining, char32_t minimum) {
+    state_ = State::Utf8;
+    codePoint_ = bits;
+    utf8Remaining_ = remaining;
+    utf8Minimum_ = minimum;
 }
 
 void KeyDecoder::escape(unsigned char byte) {

@@ -33,6 +33,7 @@ class KeyDecoder {
     void linuxFunction(unsigned char byte);
     void ss3(unsigned char byte);
     void utf8(unsigned char byte);
+    void startUtf8(char32_t bits, int remaining, char32_t minimum);
 
     void finishCsi(unsigned char final);
     void finishSs3(unsigned char final);
