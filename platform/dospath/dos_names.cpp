@@ -171,7 +171,9 @@ struct CachedListing {
     std::shared_ptr<const Listing> listing;
 };
 
-constexpr std::size_t CacheLimit = 64;
+// Enough for the directories of a session's browsing, bounded in memory.
+constexpr std::size_t CacheDirectories = 64;
+constexpr std::size_t CacheNames = 100000;
 
 std::map<std::string, CachedListing>& cache() {
     static std::map<std::string, CachedListing> listings;
@@ -216,7 +218,9 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
     std::shared_ptr<const Listing> listing = readListing(hostDirectory);
     if (!listing) return nullptr;
     if (settled(stamp.modified) && settled(stamp.changed)) {
-        if (listings.size() >= CacheLimit) listings.clear();
+        std::size_t names = listing->names.size();
+        for (const auto& [path, cached] : listings) names += cached.listing->names.size();
+        if (listings.size() >= CacheDirectories || names > CacheNames) listings.clear();
         listings[hostDirectory] = CachedListing{stamp, listing};
     } else if (it != listings.end()) {
         listings.erase(it);

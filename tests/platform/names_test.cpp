@@ -1,5 +1,7 @@
 // The 8.3 names of host entries, their aliases, and the translation of
 // whole paths in both directions.
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -132,6 +134,27 @@ TEST_F(NamesTest, TheSameContentGivesTheSameAliasesWhateverItsOrder) {
         distinct.insert(dos);
     }
     EXPECT_EQ(distinct.size(), hosts.size());
+}
+
+TEST_F(NamesTest, AListingAskedAgainSeesEveryChange) {
+    // At once, while the directory's clock may not have moved, and after it
+    // has settled, when the listing is kept between calls.
+    for (int settle : {0, 120}) {
+        SCOPED_TRACE(settle);
+        std::filesystem::path folder = root() / ("f" + std::to_string(settle));
+        makeDirectory(folder);
+        writeFile(folder / "a.atr", "x");
+        usleep(settle * 1000);
+        EXPECT_EQ(namesIn(folder, {}), (std::map<std::string, std::string>{{"a.atr", "A.ATR"}}));
+        EXPECT_EQ(namesIn(folder, {}), (std::map<std::string, std::string>{{"a.atr", "A.ATR"}}));
+        writeFile(folder / "b.atr", "x");
+        EXPECT_EQ(namesIn(folder, {}).size(), 2u);
+        std::filesystem::rename(folder / "a.atr", folder / "Long name.atr");
+        EXPECT_EQ(namesIn(folder, {}), (std::map<std::string, std::string>{
+                                           {"Long name.atr", "LONGNA~1.ATR"}, {"b.atr", "B.ATR"}}));
+        std::filesystem::remove(folder / "b.atr");
+        EXPECT_EQ(namesIn(folder, {}).size(), 1u);
+    }
 }
 
 TEST_F(NamesTest, PathsResolveThroughTheNamesInAnyCase) {
