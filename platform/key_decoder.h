@@ -3,6 +3,16 @@
 // ordinary key is its code page 437 character, an extended key is 0 and then
 // its code. No I/O and no clock: the caller reads the terminal, feeds the
 // bytes in, and decides when a lone ESC has waited long enough.
+//
+// Every form common terminals send is accepted whatever TERM says: normal and
+// application cursor keys, the VT220 "ESC [ n ~" keys, the Linux console's
+// F1-F5, Alt+1..8 as ESC + digit or with the meta bit, UTF-8 characters as
+// their code page 437 byte. A modified key (xterm's "ESC [ 1 ; m X") is its
+// plain key when the modifier is Shift on the cursor block, as on the PC;
+// other modifiers give PC codes of their own that the launcher never uses,
+// so those keys are dropped, like every unknown sequence, Alt with a letter,
+// and characters that code page 437 lacks. Nothing of a dropped sequence is
+// ever seen as ESC plus letters.
 
 #include <cstddef>
 #include <deque>
