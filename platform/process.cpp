@@ -77,27 +77,35 @@ bool isRunnableHostFile(const std::string& hostPath) {
            (info.st_mode & 0111) != 0;
 }
 
-// While the child owns the terminal, ^C and ^\ are its business: the
-// launcher ignores them as a shell does, and takes its own handling back.
+// While the child owns the terminal, its keys are its business, as under a
+// shell: the launcher ignores ^C and ^\, and ^Z stops it together with the
+// child instead of being caught, so the user's shell gets the terminal back
+// and "fg" brings both back. Its own handling returns afterwards.
 class ShellLikeSignals {
   public:
     ShellLikeSignals() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGINT, &ignore, &savedInterrupt_);
-        ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+        set(SIGINT, SIG_IGN, saved_[0]);
+        set(SIGQUIT, SIG_IGN, saved_[1]);
+        set(SIGTSTP, SIG_DFL, saved_[2]);
+        // Ignored by whoever started the launcher: stays ignored.
+        if (saved_[2].sa_handler == SIG_IGN) ::sigaction(SIGTSTP, &saved_[2], nullptr);
     }
     ~ShellLikeSignals() {
-        ::sigaction(SIGINT, &savedInterrupt_, nullptr);
-        ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+        ::sigaction(SIGINT, &saved_[0], nullptr);
+        ::sigaction(SIGQUIT, &saved_[1], nullptr);
+        ::sigaction(SIGTSTP, &saved_[2], nullptr);
     }
     ShellLikeSignals(const ShellLikeSignals&) = delete;
     ShellLikeSignals& operator=(const ShellLikeSignals&) = delete;
 
   private:
-    struct sigaction savedInterrupt_ {};
-    struct sigaction savedQuit_ {};
+    static void set(int signal, void (*handler)(int), struct sigaction& saved) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, &saved);
+    }
+    struct sigaction saved_[3] = {};
 };
 
 // In the child between fork and exec: only async-signal-safe calls.

@@ -195,6 +195,36 @@ TEST_F(ProcessTest, InterruptsBelongToTheChildWhileItRuns) {
     EXPECT_EQ(after.sa_handler, countInterrupt) << "the launcher's own handling comes back";
 }
 
+// The kernel's view of the launcher while the child runs: SIGINT and
+// SIGQUIT ignored, SIGTSTP no longer caught, so that it stops with the child.
+TEST_F(ProcessTest, TheLauncherStopsWithItsChildOnCtrlZ) {
+    ASSERT_TRUE(fs::exists("/proc/self/status"));
+    struct sigaction counting {};
+    counting.sa_handler = countInterrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGTSTP, &counting, &previous), 0);
+
+    writeTool(onC("TOOLS/SIGNALS.SH"), "grep -E '^Sig(Ign|Cgt):' /proc/$PPID/status > \"$out\"\n");
+    execProgram("C:\\TOOLS\\SIGNALS.SH", "");
+
+    struct sigaction after {};
+    ::sigaction(SIGTSTP, &previous, &after);
+    EXPECT_EQ(after.sa_handler, countInterrupt) << "caught again afterwards";
+    std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 2u);
+    auto mask = [&](const char* name) {
+        for (const std::string& line : lines)
+            if (line.rfind(name, 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+        return 0ull;
+    };
+    auto bit = [](int signal) { return 1ull << (signal - 1); };
+    EXPECT_NE(mask("SigIgn:") & bit(SIGINT), 0u);
+    EXPECT_NE(mask("SigIgn:") & bit(SIGQUIT), 0u);
+    EXPECT_EQ(mask("SigIgn:") & bit(SIGTSTP), 0u);
+    EXPECT_EQ(mask("SigCgt:") & bit(SIGTSTP), 0u);
+}
+
 TEST_F(ProcessTest, TheTerminalIsHandedOverOnceAroundARun) {
     writeTool(onC("TOOLS/QUIET.SH"), "exit 3\n");
     execProgram("C:\\TOOLS\\QUIET.SH", "");
