@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh nnn mc strace
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVE_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
