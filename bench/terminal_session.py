@@ -89,9 +89,15 @@ class Session:
                     raise EOFError(self.text())
                 if not data:
                     raise EOFError(self.text())
-                self.bytes += len(data)
-                self.stream.feed(data)
+                self.feed(data)
         return time.perf_counter() - begin
+
+    def feed(self, data):
+        self.bytes += len(data)
+        try:
+            self.stream.feed(data)
+        except TypeError:
+            pass  # a sequence the emulator does not know (the file managers send some)
 
     def drain(self, quiet=0.15):
         """Reads until the program has been quiet for a while."""
@@ -105,8 +111,7 @@ class Session:
                 return
             if not data:
                 return
-            self.bytes += len(data)
-            self.stream.feed(data)
+            self.feed(data)
 
     def cells(self):
         return [[(c.data, c.fg, c.bg, c.bold) for c in
