@@ -18,12 +18,13 @@ struct TextFileState {
     std::string tempPath;
 
     // Reading: the window [start, end) of buffer holds the next bytes;
-    // bufferOffset is the file offset of buffer[0].
+    // bufferOffset is the file offset of buffer[0]. Once ended (the physical
+    // end or a 1Ah), nothing more is read.
     std::vector<char> buffer;
     std::size_t start = 0;
     std::size_t end = 0;
     long long bufferOffset = 0;
-    bool physicalEnd = false;
+    bool ended = false;
 
     // Writing: what has not reached the file yet, and how much has.
     std::string pending;

@@ -18,47 +18,44 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 constexpr char CtrlZ = 0x1A;
 constexpr int ErrFileNotOpen = 103;
 
-// Makes at least `wanted` bytes readable in the window, unless the file
-// ends first.
-void fill(TextFileState& s, std::size_t wanted, const char* operation) {
-    if (s.end - s.start >= wanted || s.physicalEnd) return;
+// Reads until at least `wanted` bytes are in the window or the file ends.
+// A 1Ah ends the data where it stands: the bytes behind it never enter the
+// window, so the line scans below look for CR alone.
+void refill(TextFileState& s, std::size_t wanted, const char* operation) {
     if (s.start > 0) {
         std::memmove(s.buffer.data(), s.buffer.data() + s.start, s.end - s.start);
         s.bufferOffset += static_cast<long long>(s.start);
         s.end -= s.start;
         s.start = 0;
     }
-    while (s.end < wanted && !s.physicalEnd) {
+    while (s.end < wanted && !s.ended) {
         if (s.buffer.size() - s.end < ReadChunk / 2)
             s.buffer.resize(std::max(s.buffer.size() * 2, s.end + ReadChunk));
         ssize_t n = read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) runtimeError(dosworld::dosError(errno), operation);
-        if (n == 0) s.physicalEnd = true;
-        s.end += static_cast<std::size_t>(n);
+        const char* fresh = s.buffer.data() + s.end;
+        const void* ctrlZ = std::memchr(fresh, CtrlZ, static_cast<std::size_t>(n));
+        if (n == 0 || ctrlZ) s.ended = true;
+        s.end += ctrlZ ? static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - fresh)
+                       : static_cast<std::size_t>(n);
     }
 }
 
-// The number of bytes before the first CR or 1Ah in the window's first
-// `limit` bytes (limit when there is none), and whether one was found.
-std::size_t textLength(const TextFileState& s, std::size_t limit, bool withCr, bool& stopped) {
-    const char* begin = s.buffer.data() + s.start;
-    limit = std::min(limit, s.end - s.start);
-    const char* stop = static_cast<const char*>(std::memchr(begin, CtrlZ, limit));
-    std::size_t length = stop ? static_cast<std::size_t>(stop - begin) : limit;
-    if (withCr) {
-        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
-        if (cr) length = static_cast<std::size_t>(cr - begin);
-    }
-    stopped = length < limit;
-    return length;
+inline void need(TextFileState& s, std::size_t wanted, const char* operation) {
+    if (s.end - s.start < wanted && !s.ended) refill(s, wanted, operation);
+}
+
+// Where the next CR stands in the window's first `limit` bytes; null when
+// there is none.
+inline const char* nextCr(const TextFileState& s, std::size_t limit) {
+    return static_cast<const char*>(std::memchr(s.buffer.data() + s.start, '\r', limit));
 }
 
 // The next byte, or -1 at the end of the file (physical or 1Ah).
 int peek(TextFileState& s, const char* operation) {
-    fill(s, 1, operation);
-    if (s.start == s.end || s.buffer[s.start] == CtrlZ) return -1;
-    return static_cast<unsigned char>(s.buffer[s.start]);
+    need(s, 1, operation);
+    return s.start == s.end ? -1 : static_cast<unsigned char>(s.buffer[s.start]);
 }
 
 bool isDigitIn(char c, int base) {
@@ -115,9 +112,10 @@ void textOpenRead(TextFile& f, std::string_view path) {
 
 std::string_view textRead(TextFile& f, std::size_t maxChars) {
     TextFileState& s = openedForReading(f, "textRead");
-    fill(s, maxChars, "textRead");
-    bool stopped = false;
-    std::size_t length = textLength(s, maxChars, true, stopped);
+    need(s, maxChars, "textRead");
+    std::size_t length = std::min(maxChars, s.end - s.start);
+    if (const char* cr = nextCr(s, length))
+        length = static_cast<std::size_t>(cr - (s.buffer.data() + s.start));
     std::string_view text(s.buffer.data() + s.start, length);
     s.start += length;
     return text;
@@ -126,14 +124,16 @@ std::string_view textRead(TextFile& f, std::size_t maxChars) {
 void textSkipLine(TextFile& f) {
     TextFileState& s = openedForReading(f, "textSkipLine");
     for (;;) {
-        fill(s, 1, "textSkipLine");
+        need(s, 1, "textSkipLine");
         if (s.start == s.end) return;
-        bool stopped = false;
-        std::size_t length = textLength(s, s.end - s.start, true, stopped);
-        s.start += length;
-        if (!stopped) continue;
-        if (s.buffer[s.start] == CtrlZ) return;
-        ++s.start;  // the CR
+        // Most often a text read has just stopped before this very CR.
+        const char* here = s.buffer.data() + s.start;
+        const char* cr = *here == '\r' ? here : nextCr(s, s.end - s.start);
+        if (!cr) {
+            s.start = s.end;
+            continue;
+        }
+        s.start = static_cast<std::size_t>(cr - s.buffer.data()) + 1;
         if (peek(s, "textSkipLine") == '\n') ++s.start;
         return;
     }
