@@ -164,7 +164,9 @@ bool initDosWorld(std::string_view driveMap, std::string_view hostWorkingDirecto
     dospath::DriveMap map;
     if (!dospath::parseDriveMap(driveMap, map, error)) return false;
     dospath::forgetListings();
+    unsigned long operations = world.operations;
     world = World{};
+    world.operations = operations + 1;  // nothing found before counts as fresh
     world.map = map;
     std::string dos = dospath::hostToDos(map, hostWorkingDirectory);
     if (!dos.empty()) {

@@ -1,4 +1,8 @@
 // Drives, current directories, path expansion and splitting.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <string>
 
@@ -63,6 +67,27 @@ TEST_F(DosWorldTest, AMalformedDriveMapIsRefusedNamingTheEntry) {
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
         EXPECT_EQ(error.find('\x1b'), std::string::npos);
     }
+}
+
+TEST_F(DosWorldTest, TheProgramRefusesAMalformedMapBeforeTheScreenStarts) {
+    std::string program = std::string(KOLVE_BINARY_DIR) + "/kolve";
+    std::string errors = (root() / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT, 0644);
+    char* argv[] = {program.data(), nullptr};
+    std::string map = "KOLVE_DRIVES=C=/;D:/media";
+    char* envp[] = {map.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(readFile(errors).find("\"D:/media\""), std::string::npos) << readFile(errors);
 }
 
 TEST_F(DosWorldTest, TheMapTakesEitherCaseTrailingSlashesAndEmptyEntries) {
