@@ -74,14 +74,19 @@ class Session:
     def text(self):
         return "\n".join(self.screen.display)
 
-    def pump(self, until, timeout=20.0):
-        """Reads output until until(self) holds; the time it took."""
+    def pump(self, until, timeout=20.0, quiet=0.25):
+        """Reads output until until(self) holds and the program has then
+        been quiet for a while; the arrival time (perf_counter) of the last
+        chunk of that burst. The emulator only sees the chunks afterwards,
+        so that its own cost is not measured."""
         begin = time.perf_counter()
-        while not until(self):
+        chunks = []
+        done = None
+        while True:
             left = timeout - (time.perf_counter() - begin)
             if left <= 0:
                 raise TimeoutError(self.text())
-            ready, _, _ = select.select([self.fd], [], [], left)
+            ready, _, _ = select.select([self.fd], [], [], quiet if chunks else left)
             if ready:
                 try:
                     data = os.read(self.fd, 65536)
@@ -89,15 +94,24 @@ class Session:
                     raise EOFError(self.text())
                 if not data:
                     raise EOFError(self.text())
+                chunks.append((time.perf_counter(), data))
+                continue
+            for arrived, data in chunks:
                 self.feed(data)
-        return time.perf_counter() - begin
+                if done is None and until(self):
+                    done = arrived
+            if done is not None:
+                # The picture is complete once the last byte of this burst
+                # has arrived: the terminal is then up to date.
+                return chunks[-1][0]
+            chunks = []
 
     def feed(self, data):
         self.bytes += len(data)
         try:
             self.stream.feed(data)
-        except TypeError:
-            pass  # a sequence the emulator does not know (the file managers send some)
+        except Exception:  # a sequence the emulator cannot take (mc sends some)
+            self.stream = pyte.ByteStream(self.screen)
 
     def drain(self, quiet=0.15):
         """Reads until the program has been quiet for a while."""
@@ -161,8 +175,7 @@ def startup(binary, root, home, runs):
     times = []
     for _ in range(runs):
         s = Session([binary], home, kolve_env(root))
-        s.pump(main_screen_up)
-        times.append(time.perf_counter() - s.start)
+        times.append(s.pump(main_screen_up) - s.start)
         s.close(b"Q")
     return statistics.median(times)
 
@@ -172,8 +185,7 @@ def other_startup(argv, cwd, marker, quit_keys, runs):
     times = []
     for _ in range(runs):
         s = Session(argv, cwd, env)
-        s.pump(lambda x: marker in x.text())
-        times.append(time.perf_counter() - s.start)
+        times.append(s.pump(lambda x: marker in x.text()) - s.start)
         s.close(quit_keys)
     return statistics.median(times)
 
@@ -202,8 +214,7 @@ def key_costs(binary, root, home, runs):
         before, picture = s.bytes, s.cells()
         begin = time.perf_counter()
         s.send(b"\x1b[B")
-        s.pump(row_has_cursor(18))
-        downs.append(time.perf_counter() - begin)
+        downs.append(s.pump(row_has_cursor(18)) - begin)
         s.drain()
         result["down_bytes"] = s.bytes - before
         result["down_cells"] = changed(picture, s.cells())
