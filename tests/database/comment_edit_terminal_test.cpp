@@ -81,8 +81,10 @@ class Pane {
                 "TERM=xterm-256color",
                 "HOME=" + work.string(),
                 "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")};
+        // Should the test be killed before it ends the server, the launcher
+        // and with it the server still go within a minute.
         tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "-c",
-              work.string(), program});
+              work.string(), "timeout", "-k", "5", "60", program});
         tmux({"set-option", "-g", "escape-time", "0"});
     }
     ~Pane() { tmux({"kill-server"}); }
