@@ -53,9 +53,13 @@ def main():
         row("KOLVE.DAT reads per drawn panel", str(s["dat_reads_per_panel"]), "at most 1",
             s["dat_reads_per_panel"] <= 1)
     for size, limit, label in (("large", 2.0, "100,000 records (15.3 MB)"), ("medium", 1.5, "10,000 records")):
-        d, r = s[size]["down_seconds"], s["read_" + size]
-        row("Down, record last in %s" % label, "%s; sequential read %s; ratio %.2f" % (ms(d), ms(r), d / r),
-            "within %.1fx" % limit, d / r <= limit)
+        d, r, j = s[size]["down_seconds"], s["read_" + size], s[size]["j_seconds"]
+        # The terminal's own round trip (a key that reads nothing, J) is
+        # the same for every key; the lookup's cost is what Down adds to it.
+        row("Down, record last in %s" % label,
+            "%s (J, no file read: %s); Down - J = %s; sequential read %s; ratio %.2f"
+            % (ms(d), ms(j), ms(d - j), ms(r), (d - j) / r),
+            "within %.1fx" % limit, (d - j) / r <= limit)
     big = s["large"]
     row("bytes for B (full redraw, one cell changes)", "%d bytes, %d cells" % (big["b_bytes"], big["b_cells"]),
         "under 64 bytes", big["b_bytes"] < 64)
