@@ -258,7 +258,7 @@ def sequential_read_seconds(path, runs):
     for _ in range(runs):
         begin = time.perf_counter()
         with open(path, "rb", buffering=0) as f:
-            while f.read(1 << 16):
+            while f.read(1 << 20):
                 pass
         times.append(time.perf_counter() - begin)
     return statistics.median(times)
