@@ -81,22 +81,24 @@ std::string aliasOf(const AliasParts& parts, unsigned number) {
 // free ~N alias, in host name order, so the same content gives the same
 // aliases whatever order the directory delivers its entries in.
 std::vector<DosName> assignNames(std::vector<std::string> hosts) {
-    std::sort(hosts.begin(), hosts.end());
     std::vector<DosName> names(hosts.size());
     std::unordered_map<std::string, std::size_t> taken;
+    taken.reserve(hosts.size());
     std::vector<std::size_t> needAlias;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
-        names[i].host = hosts[i];
         if (!isValidDosName(hosts[i])) {
             needAlias.push_back(i);
             continue;
         }
-        std::string dos = upperCase(hosts[i]);
-        if (taken.emplace(dos, i).second)
-            names[i].dos = std::move(dos);
-        else
-            needAlias.push_back(i);  // a later case variant of a name already taken
+        auto [it, fresh] = taken.try_emplace(upperCase(hosts[i]), i);
+        if (fresh) continue;
+        std::size_t displaced = i;  // a case variant of a name already taken
+        if (hosts[i] < hosts[it->second]) std::swap(displaced, it->second);
+        needAlias.push_back(displaced);
     }
+    for (const auto& [dos, i] : taken) names[i].dos = dos;
+    std::sort(needAlias.begin(), needAlias.end(),
+              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
     std::unordered_map<std::string, unsigned> nextNumber;
     for (std::size_t i : needAlias) {
         AliasParts parts = aliasPartsOf(hosts[i]);
@@ -107,6 +109,7 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts) {
         taken.emplace(alias, i);
         names[i].dos = std::move(alias);
     }
+    for (std::size_t i = 0; i < hosts.size(); ++i) names[i].host = std::move(hosts[i]);
     std::sort(names.begin(), names.end(),
               [](const DosName& a, const DosName& b) { return a.dos < b.dos; });
     return names;
@@ -123,12 +126,6 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     closedir(dir);
     auto listing = std::make_shared<Listing>();
     listing->names = assignNames(std::move(hosts));
-    listing->byHost.resize(listing->names.size());
-    for (std::uint32_t i = 0; i < listing->byHost.size(); ++i) listing->byHost[i] = i;
-    std::sort(listing->byHost.begin(), listing->byHost.end(),
-              [&](std::uint32_t a, std::uint32_t b) {
-                  return listing->names[a].host < listing->names[b].host;
-              });
     return listing;
 }
 
@@ -203,10 +200,9 @@ const DosName* Listing::find(std::string_view dosName) const {
 }
 
 const DosName* Listing::findHost(std::string_view hostName) const {
-    auto it =
-        std::lower_bound(byHost.begin(), byHost.end(), hostName,
-                         [&](std::uint32_t i, std::string_view k) { return names[i].host < k; });
-    return it != byHost.end() && names[*it].host == hostName ? &names[*it] : nullptr;
+    for (const DosName& n : names)
+        if (n.host == hostName) return &n;
+    return nullptr;
 }
 
 std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {

@@ -53,7 +53,6 @@ std::string dosNameAlone(std::string_view hostName);
 // One directory's names, in DOS name order, with both lookups.
 struct Listing {
     std::vector<DosName> names;
-    std::vector<std::uint32_t> byHost;  // indexes into names, in host name order
 
     // The entry that answers to a DOS name in any case; null when none does.
     const DosName* find(std::string_view dosName) const;
