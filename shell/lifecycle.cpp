@@ -14,13 +14,13 @@ namespace {
 
 constexpr char Horizontal = '\xCD';
 
-// One framed line of the exit notice: the text from column 4, the frame
+// One framed line of the exit notice: the text from column 5, the frame
 // closed in column 76.
 void noticeLine(std::string_view text) {
     setTextColour(LightGrey);
     writeText(" \xBA  ");
     writeText(text);
-    for (int column = 4 + static_cast<int>(text.size()); column < 76; ++column) writeChar(' ');
+    for (int column = 5 + static_cast<int>(text.size()); column < 76; ++column) writeChar(' ');
     writeChar('\xBA');
     writeLineEnd();
 }
