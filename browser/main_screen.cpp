@@ -8,24 +8,6 @@
 namespace {
 
 // Code page 437 box characters.
-constexpr char DoubleTopLeft = '\xC9';
-constexpr char DoubleTopRight = '\xBB';
-constexpr char DoubleBottomLeft = '\xC8';
-constexpr char DoubleBottomRight = '\xBC';
-constexpr char DoubleHorizontal = '\xCD';
-constexpr char DoubleVertical = '\xBA';
-constexpr char DoubleTeeDown = '\xCB';
-constexpr char DoubleTeeUp = '\xCA';
-constexpr char TopLeft = '\xDA';
-constexpr char TopRight = '\xBF';
-constexpr char BottomLeft = '\xC0';
-constexpr char BottomRight = '\xD9';
-constexpr char Horizontal = '\xC4';
-constexpr char Vertical = '\xB3';
-constexpr char TeeDown = '\xC2';
-constexpr char TeeUp = '\xC1';
-constexpr char TeeRight = '\xC3';
-constexpr char TeeLeft = '\xB4';
 constexpr std::string_view RightAngles = "\xAF";  // »
 constexpr std::string_view LeftAngles = "\xAE";   // «
 

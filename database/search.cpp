@@ -24,15 +24,6 @@ constexpr int PromptColumn = 15;
 constexpr int PromptRow = 18;
 constexpr std::size_t SearchLineLength = 255;
 
-constexpr char DoubleTopLeft = '\xC9';
-constexpr char DoubleTopRight = '\xBB';
-constexpr char DoubleBottomLeft = '\xC8';
-constexpr char DoubleBottomRight = '\xBC';
-constexpr char DoubleHorizontal = '\xCD';
-constexpr char DoubleVertical = '\xBA';
-constexpr char DoubleTeeLeft = '\xCC';
-constexpr char DoubleTeeRight = '\xB9';
-
 // A box row: its left character, the inside, its right character.
 void boxRow(int row, char left, char fill, char right) {
     std::string text(1, left);
@@ -59,7 +50,7 @@ void drawSearchScreen() {
 
     boxRow(8, DoubleTopLeft, DoubleHorizontal, DoubleTopRight);
     labelRow(9, "Search For:");
-    boxRow(10, DoubleTeeLeft, DoubleHorizontal, DoubleTeeRight);
+    boxRow(10, DoubleTeeRight, DoubleHorizontal, DoubleTeeLeft);
     boxRow(11, DoubleVertical, ' ', DoubleVertical);
     labelRow(12, "Disk Name:");
     boxRow(13, DoubleVertical, ' ', DoubleVertical);

@@ -27,6 +27,28 @@ enum Colour : int {
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 
+// Code page 437 box characters. A tee is named by where its stem points.
+constexpr char DoubleTopLeft = '\xC9';
+constexpr char DoubleTopRight = '\xBB';
+constexpr char DoubleBottomLeft = '\xC8';
+constexpr char DoubleBottomRight = '\xBC';
+constexpr char DoubleHorizontal = '\xCD';
+constexpr char DoubleVertical = '\xBA';
+constexpr char DoubleTeeDown = '\xCB';
+constexpr char DoubleTeeUp = '\xCA';
+constexpr char DoubleTeeRight = '\xCC';  // on a left edge
+constexpr char DoubleTeeLeft = '\xB9';   // on a right edge
+constexpr char TopLeft = '\xDA';
+constexpr char TopRight = '\xBF';
+constexpr char BottomLeft = '\xC0';
+constexpr char BottomRight = '\xD9';
+constexpr char Horizontal = '\xC4';
+constexpr char Vertical = '\xB3';
+constexpr char TeeDown = '\xC2';
+constexpr char TeeUp = '\xC1';
+constexpr char TeeRight = '\xC3';  // on a left edge
+constexpr char TeeLeft = '\xB4';   // on a right edge
+
 // Cursor shapes of the video BIOS service: start and end scan lines.
 constexpr std::uint16_t CursorHidden = 0x2020;
 constexpr std::uint16_t CursorNormal = 0x0607;

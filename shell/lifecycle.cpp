@@ -12,8 +12,6 @@ LauncherState state;
 
 namespace {
 
-constexpr char Horizontal = '\xCD';
-
 // One framed line of the exit notice: the text from column 5, the frame
 // closed in column 76.
 void noticeLine(std::string_view text) {
@@ -28,7 +26,7 @@ void noticeLine(std::string_view text) {
 void drawExitNotice() {
     setTextColour(LightGrey);
     writeText(" \xC9");
-    writeText(std::string(73, Horizontal));
+    writeText(std::string(73, DoubleHorizontal));
     writeChar('\xBB');
     writeLineEnd();
 
@@ -51,7 +49,7 @@ void drawExitNotice() {
 
     setTextColour(LightGrey);
     writeText(" \xC8");
-    writeText(std::string(73, Horizontal));
+    writeText(std::string(73, DoubleHorizontal));
     writeChar('\xBC');
     writeLineEnd();
 }
