@@ -103,6 +103,10 @@ void editComment() {
     Text<255> comment;
     editCommentField(static_cast<int>(CommentLength), comment, CommentAreaColumn, CommentAreaRow);
 
+    // Another launcher on the same home directory waits here until this
+    // one has found and written its record: two stores of one new image
+    // would otherwise both append, and the panel would show the first.
+    FileLock turn(state.databasePath);
     // Both openings come before any write: a read-only or vanished file
     // ends the program with nothing changed.
     TextFile reader;

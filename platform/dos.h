@@ -139,6 +139,22 @@ void byteSeek(ByteFile& f, std::int32_t position);
 void byteWrite(ByteFile& f, std::uint8_t value);
 void byteClose(ByteFile& f);
 
+// ---- Locks -----------------------------------------------------------------
+
+// Holds an exclusive advisory lock on an existing file, waiting while
+// another process holds it, until it goes out of scope. A missing file ends
+// the program with the numbered report.
+class FileLock {
+  public:
+    explicit FileLock(std::string_view path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
 // ---- Disks -----------------------------------------------------------------
 
 // Bytes, capped at 2,147,483,647; -1 for an absent or unreadable drive.
