@@ -16,8 +16,8 @@ void createDatabase() {
 }
 
 // Runs on every redraw of the panel and reads the file from its start each
-// time, so that the comment shown is never stale. The lines are views into
-// the reader's buffer: nothing is allocated per line.
+// time, so that the comment shown is never stale. The lines are tested in
+// the reader's buffer: nothing is allocated or copied per line.
 void lookupComment() {
     std::string_view key = nameKey(state.selectedName);
     if (key.empty()) {
@@ -27,18 +27,12 @@ void lookupComment() {
 
     TextFile file;
     textOpenRead(file, state.databasePath);
-    bool found = false;
-    while (!found && !textEof(file)) {
-        std::string_view line = textRead(file, RecordLength);
-        if (lineMatchesKey(line, key)) {
-            state.selectedComment =
-                line.size() > CommentColumn ? line.substr(CommentColumn, CommentLength) : "";
-            found = true;
-        } else if (!textEof(file)) {
-            // A line cut by 1Ah is the last one: nothing behind it is read.
-            textSkipLine(file);
-        }
-    }
-    if (!found) state.selectedComment = NoComment;
+    // A line begins with the key exactly when lineMatchesKey holds for it.
+    std::string_view line = textFindLine(file, key, RecordLength);
+    if (line.empty())
+        state.selectedComment = NoComment;
+    else
+        state.selectedComment =
+            line.size() > CommentColumn ? line.substr(CommentColumn, CommentLength) : "";
     textClose(file);
 }

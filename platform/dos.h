@@ -109,6 +109,12 @@ void textClose(TextFile& f);
 std::string_view textRead(TextFile& f, std::size_t maxChars);
 // Past the next CR and one LF right after it.
 void textSkipLine(TextFile& f);
+// Reads on line by line, as textRead(f, maxChars) then textSkipLine would,
+// until a line begins with key (a line shorter than the key does not);
+// that line's text, with the reader behind it as textRead leaves it.
+// Empty at the end of the file when no line matches; an empty key matches
+// none. The view stays valid until the next operation on the file.
+std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t maxChars);
 // Skips blanks and control characters, reads a signed number up to the next
 // blank or control character; ErrInvalidNumber when it is none. 0 at the end.
 std::int16_t textReadInteger(TextFile& f);

@@ -139,6 +139,35 @@ void textSkipLine(TextFile& f) {
     }
 }
 
+// The lookup's scan of a whole file: each line is tested where it begins
+// and passed over with one search for its CR, in the buffer itself. A
+// failing read is reported as the text read it stands for.
+std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t maxChars) {
+    constexpr const char* Operation = "textRead";
+    TextFileState& s = openedForReading(f, "textRead");
+    // A text stops before its CR, so a key holding one begins no line.
+    const bool canMatch = !key.empty() && key.size() <= maxChars &&
+                          std::memchr(key.data(), '\r', key.size()) == nullptr;
+    for (;;) {
+        need(s, std::max<std::size_t>(key.size(), 1), Operation);
+        if (s.start == s.end) return {};
+        const char* line = s.buffer.data() + s.start;
+        std::size_t held = s.end - s.start;
+        if (canMatch && held >= key.size() && line[0] == key[0] &&
+            std::memcmp(line, key.data(), key.size()) == 0)
+            return textRead(f, maxChars);
+        const char* cr = nextCr(s, held);
+        while (!cr) {
+            s.start = s.end;
+            need(s, 1, Operation);
+            if (s.start == s.end) return {};
+            cr = nextCr(s, s.end - s.start);
+        }
+        s.start = static_cast<std::size_t>(cr - s.buffer.data()) + 1;
+        if (peek(s, Operation) == '\n') ++s.start;
+    }
+}
+
 std::int16_t textReadInteger(TextFile& f) {
     TextFileState& s = openedForReading(f, "textReadInteger");
     int c;
