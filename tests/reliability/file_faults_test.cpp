@@ -1,0 +1,223 @@
+// Real faults under every writer of KOLVE.CFG and KOLVE.DAT and the
+// interpreter's COPY: a read-only file, a save into /dev/full, a full file
+// system. Each writer runs in a child with a time bound; the bytes on disk
+// are compared before and after.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "database/database.h"
+#include "platform/dos.h"
+#include "shell/launcher_state.h"
+#include "tests/database/database_fixture.h"
+#include "tests/reliability/bounded_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Exactly one 4 KiB page: the GAMES.ATR record, 24 more and a line of 118
+// characters. An append then needs a new page of the file system.
+std::string pageOfDatabase() {
+    std::string bytes = header() + record("GAMES.ATR", "OLD COMMENT");
+    for (int i = 0; i < 24; ++i) bytes += record("FILL" + std::to_string(i) + ".ATR", "FILL");
+    bytes += std::string(118, 'X') + "\r";
+    return bytes;
+}
+
+std::string replaced(std::string bytes, const std::string& from, const std::string& to) {
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+}
+
+const std::string OldConfig = "KOLVE Version 1.06\r\nOLD SETTINGS\r\n";
+const std::string OldTarget = "THE OLD TARGET IMAGE";
+const std::string Source = "THE NEW SOURCE IMAGE";
+
+struct Writer {
+    const char* name;
+    const char* file;    // on C:
+    std::string before;  // its bytes before the write
+    std::function<void(KolveTest&)> write;
+};
+
+// Every writer, with the file it writes.
+std::vector<Writer> writers() {
+    return {
+        {"saveConfiguration", "KOLVE.CFG", OldConfig,
+         [](KolveTest&) { saveConfiguration("C:\\KOLVE.CFG"); }},
+        {"createDatabase", "KOLVE.DAT", pageOfDatabase(), [](KolveTest&) { createDatabase(); }},
+        {"editComment rewrite", "KOLVE.DAT", pageOfDatabase(),
+         [](KolveTest&) {
+             state.selectedName = "GAMES.ATR";
+             editComment();
+         }},
+        {"editComment append", "KOLVE.DAT", pageOfDatabase(),
+         [](KolveTest&) {
+             state.selectedName = "NEW.ATR";
+             editComment();
+         }},
+        {"COPY", "TARGET.ATR", OldTarget,
+         [](KolveTest&) { runCommandInterpreter("/C COPY C:\\SOURCE.ATR C:\\TARGET.ATR"); }},
+    };
+}
+
+struct Expected {
+    const char* writer;
+    Outcome::Kind kind;
+    int exitCode;
+    const char* report;   // Ended
+    const char* message;  // COPY: the line it says
+    std::string after;    // empty: the bytes as before
+};
+
+Expected ends(const char* writer, int code, const char* report) {
+    return {writer, Outcome::Ended, code, report, nullptr, {}};
+}
+Expected says(const char* writer, const char* message) {
+    return {writer, Outcome::Returned, 0, nullptr, message, {}};
+}
+Expected stores(const char* writer, std::string after) {
+    return {writer, Outcome::Returned, 0, nullptr, nullptr, std::move(after)};
+}
+Expected hangs(const char* writer) {
+    return {writer, Outcome::Hung, 0, nullptr, nullptr, {}};
+}
+
+}  // namespace
+
+class FileFaultTest : public DatabaseTest {
+  protected:
+    void TearDown() override {
+        if (mounted_) umount2(driveC().c_str(), MNT_DETACH);
+        DatabaseTest::TearDown();
+    }
+
+    // Writes every writer's file and the copy's source as they stand before.
+    void writeFiles() {
+        for (const Writer& w : writers()) writeFile(onC(w.file), w.before);
+        writeFile(onC("SOURCE.ATR"), Source);
+    }
+
+    // Runs each writer against its expectation; `fileAfter` reads what a
+    // writer's file holds afterwards, `restore` puts the fault back for the
+    // next writer.
+    void check(const std::vector<Expected>& table,
+               const std::function<std::string(const Writer&)>& fileAfter,
+               const std::function<void()>& restore) {
+        for (const Writer& w : writers()) {
+            const Expected* e = nullptr;
+            for (const Expected& row : table)
+                if (std::string(row.writer) == w.name) e = &row;
+            ASSERT_NE(e, nullptr) << w.name;
+            SCOPED_TRACE(w.name);
+            const std::string before = fileAfter(w);
+            type("NEW\x1B");  // the comment field's keys
+            Outcome outcome = runBounded([&] { w.write(*this); }, e->kind == Outcome::Hung ? 1 : 5);
+            console().keys.clear();
+            EXPECT_EQ(kindName(outcome.kind), std::string(kindName(e->kind)));
+            if (e->kind == Outcome::Ended) {
+                EXPECT_EQ(outcome.exitCode, e->exitCode);
+                EXPECT_EQ(outcome.report, e->report);
+            }
+            if (e->message) {
+                EXPECT_NE(outcome.screen.find(e->message), std::string::npos) << outcome.screen;
+            }
+            EXPECT_EQ(fileAfter(w), e->after.empty() ? before : e->after);
+            for (const auto& entry : fs::directory_iterator(driveC()))
+                EXPECT_NE(entry.path().filename().string()[0], '.')
+                    << "left behind: " << entry.path();
+            restore();
+        }
+    }
+
+    // Mounts a small file system of its own over drive C:; false where the
+    // sandbox does not allow it.
+    bool mountSmallFileSystem() {
+        if (mount("tmpfs", driveC().c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+        mounted_ = true;
+        return true;
+    }
+
+    // Takes the file system's last free block.
+    void fill() {
+        std::ofstream filler(onC("FILLER"), std::ios::binary);
+        std::string block(4096, 'F');
+        while (filler.write(block.data(), block.size())) filler.flush();
+    }
+
+    std::string bytesOf(const Writer& w) { return readFile(onC(w.file)); }
+
+  private:
+    bool mounted_ = false;
+};
+
+TEST_F(FileFaultTest, ReadOnlyFilesAreRefusedWithNothingWritten) {
+    auto readOnly = [this] {
+        for (const Writer& w : writers())
+            if (fs::exists(onC(w.file))) chmod(onC(w.file).c_str(), 0644);
+        writeFiles();
+        for (const Writer& w : writers()) chmod(onC(w.file).c_str(), 0444);
+    };
+    readOnly();
+    auto bytesAndMode = [this](const Writer& w) {
+        struct stat st;
+        stat(onC(w.file).c_str(), &st);
+        return bytesOf(w) + "|mode " + std::to_string(st.st_mode & 0777);
+    };
+    // Refused at the opening, before any byte is written: the lock of the
+    // comment store needs only read access.
+    check({ends("saveConfiguration", 5, "Runtime error 005 at 0002:0000.\n"),
+           ends("createDatabase", 5, "Runtime error 005 at 0002:0000.\n"),
+           ends("editComment rewrite", 5, "Runtime error 005 at 0009:0000.\n"),
+           ends("editComment append", 5, "Runtime error 005 at 0009:0000.\n"),
+           says("COPY", "Access denied")},
+          bytesAndMode, readOnly);
+}
+
+TEST_F(FileFaultTest, ASaveIntoDevFullEndsWithAWriteErrorAndKeepsTheLink) {
+    auto linkAll = [this] {
+        writeFile(onC("SOURCE.ATR"), Source);
+        for (const Writer& w : writers()) {
+            fs::remove(onC(w.file));
+            fs::create_symlink("/dev/full", onC(w.file));
+        }
+    };
+    linkAll();
+    auto link = [this](const Writer& w) {
+        std::error_code error;
+        return fs::read_symlink(onC(w.file), error).string();
+    };
+    // The creation writes into the device the link names, so the link
+    // stays; the write fails when the content is sent at the close. The
+    // comment store never gets to write: reading the device never ends, for
+    // the panel's lookup too (a fault of the reader, left to its owner).
+    check({ends("saveConfiguration", 101, "Runtime error 101 at 0004:0000.\n"),
+           ends("createDatabase", 101, "Runtime error 101 at 0004:0000.\n"),
+           hangs("editComment rewrite"), hangs("editComment append"),
+           says("COPY", "File creation error")},
+          link, linkAll);
+}
+
+TEST_F(FileFaultTest, AFullFileSystemEndsEveryWriteThatNeedsSpace) {
+    if (!mountSmallFileSystem()) GTEST_SKIP() << "no file system of our own can be mounted here";
+    writeFiles();
+    fill();
+    // The rewrite in place needs no new space and succeeds; every other
+    // write ends with 101 and leaves the file as it was.
+    check(
+        {ends("saveConfiguration", 101, "Runtime error 101 at 0004:0000.\n"),
+         ends("createDatabase", 101, "Runtime error 101 at 0004:0000.\n"),
+         stores("editComment rewrite",
+                replaced(pageOfDatabase(), record("GAMES.ATR", "OLD COMMENT"),
+                         record("GAMES.ATR", "NEW"))),
+         ends("editComment append", 101, "Runtime error 101 at 0004:0000.\n"),
+         says("COPY", "Insufficient disk space")},
+        [this](const Writer& w) { return bytesOf(w); }, [this] { writeFiles(); });
+}
