@@ -44,6 +44,10 @@ struct Match {
     bool found = false;
     bool rewritable = false;
     std::int32_t position = 0;  // byte offset of the line's first character
+    // No match, and the file ends inside a line (cut short while another
+    // program or a crash wrote it): a record appended there would only
+    // lengthen that line, and no lookup would find it.
+    bool endsInsideLine = false;
 };
 
 // The new record may only cover the old one's own bytes: a line of 152
@@ -70,7 +74,12 @@ Match findRecord(TextFile& reader, ByteFile& bytes, std::string_view key) {
                 start <= LastRewritableStart && coversOnlyItself(reader, bytes, line.size());
             return match;
         }
-        if (textEof(reader)) break;  // cut by 1Ah: the end for every reader
+        if (textEof(reader)) {
+            // The physical end right behind the text, or a 1Ah: the end for
+            // every reader.
+            match.endsInsideLine = !line.empty() && textPosition(reader) == byteSize(bytes);
+            break;
+        }
         textSkipLine(reader);
     }
     return match;
@@ -82,11 +91,12 @@ void rewriteRecord(ByteFile& bytes, std::int32_t position, std::string_view reco
 }
 
 // One write of the whole record, so that a crash cannot leave half a record
-// that would swallow the next one appended.
-void appendRecord(std::string_view record) {
+// that would swallow the next one appended. Behind a cut-off last line the
+// record first ends that line, so that it begins a line of its own.
+void appendRecord(std::string_view record, bool endLineFirst) {
     TextFile appender;
     textOpenAppend(appender, state.databasePath);
-    textWrite(appender, record);
+    textWrite(appender, endLineFirst ? std::string(1, RecordEnd).append(record) : record);
     textClose(appender);
 }
 
@@ -119,7 +129,7 @@ void editComment() {
     if (match.found && match.rewritable)
         rewriteRecord(bytes, match.position, record);
     else
-        appendRecord(record);
+        appendRecord(record, match.endsInsideLine);
 
     textClose(reader);
     byteClose(bytes);
