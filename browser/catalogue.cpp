@@ -101,6 +101,8 @@ void appendDrives() {
 }  // namespace
 
 void buildCatalogue() {
+    // The four scans of one folder read each entry's status once.
+    SearchBatch oneLook;
     resetCatalogue();
     scanDirectories();
     for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(pattern);

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
@@ -35,6 +37,42 @@ struct LastFound {
     unsigned long operation = 0;
 };
 LastFound lastFound;
+
+// The status of each entry of one listing, read at most once while a
+// SearchBatch lives. A changed directory gets a new listing, and with it
+// statuses read afresh.
+struct EntryStatus {
+    bool read = false;
+    bool exists = false;
+    mode_t mode = 0;
+    off_t size = 0;
+};
+struct SharedStatuses {
+    int batches = 0;
+    std::shared_ptr<const dospath::Listing> listing;
+    std::vector<EntryStatus> entries;
+};
+SharedStatuses shared;
+
+// Fills st from the entry's own status, read now or earlier in this batch.
+bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
+    const dospath::DosName& entry = s.listing->names[index];
+    if (shared.batches == 0) return fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
+    if (shared.listing != s.listing) {
+        shared.listing = s.listing;
+        shared.entries.assign(s.listing->names.size(), EntryStatus{});
+    }
+    EntryStatus& known = shared.entries[index];
+    if (!known.read) {
+        known.read = true;
+        known.exists = fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
+        known.mode = known.exists ? st.st_mode : 0;
+        known.size = known.exists ? st.st_size : 0;
+    }
+    st.st_mode = known.mode;
+    st.st_size = known.size;
+    return known.exists;
+}
 
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -102,12 +140,12 @@ int step(SearchRec& rec) {
     }
     const auto& names = s.listing->names;
     while (s.next < names.size()) {
-        const dospath::DosName& entry = names[s.next++];
+        const std::size_t index = s.next++;
+        const dospath::DosName& entry = names[index];
         if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
         if (!matchesPattern(s.pattern, entry.dos)) continue;
         struct stat st;
-        if (fstatat(s.directoryFd, entry.host.c_str(), &st, 0) != 0)
-            continue;  // gone, or a link to nothing
+        if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
         if (!maskAllows(s.mask, attr)) continue;
         found(rec, entry.dos, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
@@ -143,6 +181,14 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
     rec.state = std::move(s);
     return step(rec);
+}
+
+SearchBatch::SearchBatch() {
+    ++shared.batches;
+}
+
+SearchBatch::~SearchBatch() {
+    if (--shared.batches == 0) shared = SharedStatuses{};
 }
 
 int findNext(SearchRec& rec) {

@@ -83,6 +83,16 @@ struct SearchRec {
 // Hidden entries match neither. "." and ".." in every directory but a root.
 int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
 int findNext(SearchRec& rec);
+// While one lives, searches of a directory that has not changed meanwhile
+// read each entry's status once and share it, for a caller that looks at
+// one directory with several patterns in one go. Nothing outlives it.
+class SearchBatch {
+  public:
+    SearchBatch();
+    ~SearchBatch();
+    SearchBatch(const SearchBatch&) = delete;
+    SearchBatch& operator=(const SearchBatch&) = delete;
+};
 // The attributes of a file or directory; 0 when it cannot be read.
 std::uint8_t getAttributes(std::string_view path);
 // DOS wildcard match of an 8.3 name against a pattern's name part.
