@@ -3,6 +3,7 @@
 // a fault that hangs or crashes it is seen as that instead of taking the
 // test program down; what the child saw comes back over a pipe.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,14 @@ struct Outcome {
     int exitCode = 0;    // Ended: the program's exit status
     std::string report;  // Ended: "Runtime error NNN at XXXX:XXXX.\n"
     std::string screen;  // the 25 rows as the child left them
+    std::string note;    // what the body left in childNote()
 };
+
+// What a body run by runBounded wants its test to see.
+inline std::string& childNote() {
+    static std::string note;
+    return note;
+}
 
 inline const char* kindName(Outcome::Kind kind) {
     switch (kind) {
@@ -68,14 +76,17 @@ inline Outcome runBounded(const std::function<void()>& body, int seconds = 10, u
     if (child == 0) {
         close(channel[0]);
         if (asUser != 0 && (setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(90);
-        std::string message;
+        std::string kind = "R0", report;
         try {
             body();
-            message = "R0\n";
         } catch (const ProgramEnded& end) {
-            message = "E" + std::to_string(end.exitCode) + "\n" + end.report;
+            kind = "E" + std::to_string(end.exitCode);
+            report = end.report;
         }
-        message += '\x01' + boundedrun::screenRows();
+        // Each field with its length in front: the screen may hold any byte.
+        std::string message = kind + "\n";
+        for (const std::string& field : {report, boundedrun::screenRows(), childNote()})
+            message += std::to_string(field.size()) + "\n" + field;
         boundedrun::sendAll(channel[1], message);
         _exit(0);
     }
@@ -83,7 +94,17 @@ inline Outcome runBounded(const std::function<void()>& body, int seconds = 10, u
     Outcome outcome;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int status = 0;
+    // Read while waiting: a message larger than the pipe holds would
+    // otherwise keep the child from ending.
+    std::string message;
+    char buffer[4096];
+    fcntl(channel[0], F_SETFL, O_NONBLOCK);
+    auto drain = [&] {
+        for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, static_cast<std::size_t>(n));
+    };
     while (waitpid(child, &status, WNOHANG) == 0) {
+        drain();
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -93,18 +114,21 @@ inline Outcome runBounded(const std::function<void()>& body, int seconds = 10, u
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::string message;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
+    drain();
     close(channel[0]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) return outcome;
-    std::size_t split = message.find('\x01');
-    std::string head = message.substr(0, split);
-    outcome.screen = split == std::string::npos ? "" : message.substr(split + 1);
-    std::size_t newline = head.find('\n');
-    outcome.kind = head[0] == 'R' ? Outcome::Returned : Outcome::Ended;
-    outcome.exitCode = std::stoi(head.substr(1, newline - 1));
-    outcome.report = head.substr(newline + 1);
+    std::size_t at = message.find('\n');
+    if (at == std::string::npos) return outcome;
+    const std::string kind = message.substr(0, at++);
+    std::string* fields[] = {&outcome.report, &outcome.screen, &outcome.note};
+    for (std::string* field : fields) {
+        std::size_t end = message.find('\n', at);
+        if (end == std::string::npos) return outcome;
+        std::size_t length = std::stoul(message.substr(at, end - at));
+        *field = message.substr(end + 1, length);
+        at = end + 1 + length;
+    }
+    outcome.kind = kind[0] == 'R' ? Outcome::Returned : Outcome::Ended;
+    outcome.exitCode = std::stoi(kind.substr(1));
     return outcome;
 }
