@@ -1,7 +1,7 @@
 // The comment lookup that every cursor key pays for: a KOLVE.DAT of 100,000
-// records (15.3 MB) read from its start, with the name on the last record or
-// on none, alone and inside the panel redraw, beside a plain sequential read
-// of the same file, the floor that no lookup can go below.
+// records (15.3 MB) or of 10,000 read from its start, with the name on the
+// last record or on none, alone and inside the panel redraw, beside a plain
+// sequential read of the same file, the floor that no lookup can go below.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -23,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int Records = 100000;
+constexpr int FewRecords = 10000;
 
 std::string numbered(int i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "G%06d.ATR", i);
     return name;
 }
@@ -39,20 +40,8 @@ class World {
         const fs::path c = root_ / "C";
         fs::create_directories(c);
 
-        std::string database = "KOLVE Database File";
-        database.resize(150, '.');
-        database += "\r\n";
-        database.reserve(152 + 153 * static_cast<std::size_t>(Records));
-        for (int i = 0; i < Records; ++i) {
-            std::string record = numbered(i);
-            record.resize(18, ' ');
-            record += "A COMMENT FOR THIS IMAGE WRITTEN OVER THE YEARS";
-            record.resize(152, ' ');
-            database += record + "\r";
-        }
-        hostFile_ = c / "KOLVE.DAT";
-        std::ofstream(hostFile_, std::ios::binary) << database;
-        size_ = database.size();
+        write(c / "KOLVE.DAT", Records, 0);
+        write(c / "FEW.DAT", FewRecords, 1);
 
         std::string error;
         if (!initDosWorld("C=" + c.string(), c.string(), error)) std::abort();
@@ -68,13 +57,35 @@ class World {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
-    const fs::path& hostFile() const { return hostFile_; }
-    std::size_t size() const { return size_; }
+    // The file of `records` records, as a host path and as drive C: sees it.
+    const fs::path& hostFile(int records) const { return hostFile_[records == Records ? 0 : 1]; }
+    const char* dosFile(int records) const {
+        return records == Records ? "C:\\KOLVE.DAT" : "C:\\FEW.DAT";
+    }
+    std::size_t size(int records) const { return size_[records == Records ? 0 : 1]; }
 
   private:
+    // The last record names numbered(records - 1).
+    void write(const fs::path& path, int records, int slot) {
+        std::string database = "KOLVE Database File";
+        database.resize(150, '.');
+        database += "\r\n";
+        database.reserve(152 + 153 * static_cast<std::size_t>(records));
+        for (int i = 0; i < records; ++i) {
+            std::string record = numbered(i);
+            record.resize(18, ' ');
+            record += "A COMMENT FOR THIS IMAGE WRITTEN OVER THE YEARS";
+            record.resize(152, ' ');
+            database += record + "\r";
+        }
+        std::ofstream(path, std::ios::binary) << database;
+        hostFile_[slot] = path;
+        size_[slot] = database.size();
+    }
+
     fs::path root_;
-    fs::path hostFile_;
-    std::size_t size_ = 0;
+    fs::path hostFile_[2];
+    std::size_t size_[2] = {0, 0};
 };
 
 World& world() {
@@ -82,21 +93,27 @@ World& world() {
     return w;
 }
 
-const std::string LastName = numbered(Records - 1);
 const std::string MissingName = "NOWHERE.ATR";
+
+// The file's last record, or a name on none.
+std::string nameIn(int records, bool found) {
+    return found ? numbered(records - 1) : MissingName;
+}
 
 void lookup(benchmark::State& bench, const std::string& name) {
     World& w = world();
+    const int records = static_cast<int>(bench.range(0));
+    state.databasePath = w.dosFile(records);
     state.selectedName = name;
     for (auto _ : bench) {
         lookupComment();
         benchmark::DoNotOptimize(state.selectedComment);
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size()));
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(records)));
 }
 
 void BM_LookupFoundLast(benchmark::State& bench) {
-    lookup(bench, LastName);
+    lookup(bench, nameIn(static_cast<int>(bench.range(0)), true));
 }
 void BM_LookupNotFound(benchmark::State& bench) {
     lookup(bench, MissingName);
@@ -106,6 +123,7 @@ void BM_LookupNotFound(benchmark::State& bench) {
 // looked up again.
 void panel(benchmark::State& bench, const std::string& name) {
     World& w = world();
+    state.databasePath = w.dosFile(Records);
     state.catalogue[1].name = name;
     state.catalogue[1].kind = ImageFile;
     state.catalogue[1].size = 92176;
@@ -116,11 +134,11 @@ void panel(benchmark::State& bench, const std::string& name) {
         drawFileList();
         benchmark::DoNotOptimize(state.selectedComment);
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size()));
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(Records)));
 }
 
 void BM_DrawFileListFoundLast(benchmark::State& bench) {
-    panel(bench, LastName);
+    panel(bench, nameIn(Records, true));
 }
 void BM_DrawFileListNotFound(benchmark::State& bench) {
     panel(bench, MissingName);
@@ -129,9 +147,10 @@ void BM_DrawFileListNotFound(benchmark::State& bench) {
 // The floor: open, read the whole file in 64 KiB blocks, close.
 void BM_SequentialRead(benchmark::State& bench) {
     World& w = world();
+    const int records = static_cast<int>(bench.range(0));
     static char buffer[64 * 1024];
     for (auto _ : bench) {
-        int fd = open(w.hostFile().c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open(w.hostFile(records).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) std::abort();
         std::size_t total = 0;
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
@@ -139,14 +158,14 @@ void BM_SequentialRead(benchmark::State& bench) {
         close(fd);
         benchmark::DoNotOptimize(total);
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size()));
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(records)));
 }
 
 }  // namespace
 
-BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupFoundLast)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupNotFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupFoundLast)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupNotFound)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFileListFoundLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFileListNotFound)->Unit(benchmark::kMillisecond);
 

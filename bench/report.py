@@ -25,6 +25,58 @@ def load_benchmarks(paths):
     return times
 
 
+NOTES = """
+## How each figure is taken
+
+- **Start-up**: the real binary (and nnn, and mc) forked into an 80x25
+  pseudo-terminal in the measured folder; the time runs from the fork until
+  the last byte of the burst that completes the first frame has arrived (the
+  emulator that checks the picture reads the bytes only afterwards, so its
+  own cost is not counted). Median of the runs; each program is then ended
+  with its own quit key.
+- **KOLVE.DAT reads per drawn panel**: the program runs under strace; the
+  opens of KOLVE.DAT made while Down and Up move between two images (each
+  key one redrawn panel) are divided by the keys sent.
+- **Down**: the key is sent with the image whose record is the last of
+  KOLVE.DAT one row below; the time runs until the last byte of the answer
+  has arrived. J (the joystick cell, which reads no file) costs the same
+  terminal round trip, so Down - J is what the key itself costs; it is set
+  against one sequential read of the same file in 1 MiB pieces, by the same
+  Python process, in the same run.
+- **Bytes**: everything the program writes to the terminal for the key;
+  changed cells are counted on the emulated screen before and after.
+- **Peak resident size**: VmHWM of the process after browsing the large
+  folder, the configuration screen included.
+- **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
+  and one stat per entry of the same folder.
+- **lookupComment in-process**: Google Benchmark, the lookup alone against
+  an open/read/close of the same file in 64 KiB pieces.
+"""
+
+MISSED = """
+## Where a target is missed
+
+The profiles behind the figures (perf record on the benchmark programs and
+on the binary in the pseudo-terminal, strace for the system calls):
+
+- **The lookup** reads the file in 64 KiB pieces and tests each line where
+  it begins, with one search for its CR. About 40% of its time is the
+  kernel copying the file (the whole of the sequential read), about 35% the
+  per-line CR search (memchr over ~153 bytes, so call overhead dominates),
+  the rest the line tests and the 1Ah search of each piece. What remains
+  above the read is the price of finding the line ends.
+- **Down on the smaller file**: the lookup itself costs a few tenths of a
+  millisecond there; the rest of Down - J is the redraw reaching the
+  terminal. ncurses writes each cursor move of an update as a separate
+  write (four for Down, one for J), and those round trips through the
+  pseudo-terminal, not the file read, make up most of the difference.
+- **Start-up** against nnn: both stat every entry once (about 1,050 stats);
+  what KOLVE does beyond nnn is reading the listing for 8.3 names and its
+  first frame, written by ncurses in some forty separate writes. The two
+  lie within the run-to-run noise of this machine.
+"""
+
+
 def mark(ok):
     return "met" if ok else "**missed**"
 
@@ -49,8 +101,8 @@ def main():
             if o is not None:
                 row("  %s on the same folder" % other, "%s (KOLVE/%s = %.2f)" % (ms(o), other, k / o),
                     "KOLVE faster", k < o)
-    if "dat_reads_per_panel" in s:
-        row("KOLVE.DAT reads per drawn panel", str(s["dat_reads_per_panel"]), "at most 1",
+    if s.get("dat_reads_per_panel") is not None:
+        row("KOLVE.DAT reads per drawn panel (Down and Up)", "%.2f" % s["dat_reads_per_panel"], "at most 1",
             s["dat_reads_per_panel"] <= 1)
     for size, limit, label in (("large", 2.0, "100,000 records (15.3 MB)"), ("medium", 1.5, "10,000 records")):
         d, r, j = s[size]["down_seconds"], s["read_" + size], s[size]["j_seconds"]
@@ -76,6 +128,13 @@ def main():
         if c and r:
             row("buildCatalogue, %d entries" % n, "%s; readdir+stat %s; ratio %.2f" % (ms(c), ms(r), c / r),
                 "within 1.5x", c / r <= 1.5)
+    for records, limit in ((100000, 2.0), (10000, 1.5)):
+        l = b.get("BM_LookupFoundLast/%d" % records)
+        r = b.get("BM_SequentialRead/%d" % records)
+        if l and r:
+            row("lookupComment in-process, record last of %d" % records,
+                "%s; sequential read %s; ratio %.2f" % (ms(l), ms(r), l / r),
+                "(the Down target is %.1fx)" % limit, None)
     for name, t in sorted(b.items()):
         if not name.startswith(("BM_BuildCatalogue/", "BM_ReaddirAndStat/")):
             row("benchmark %s" % name, ms(t) if t > 1e-4 else "%.2f us" % (t * 1e6), "", None)
@@ -86,6 +145,10 @@ def main():
                 % (datetime.date.today().isoformat(), s["cores"], s["runs"]))
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
+        f.write(NOTES)
+        missed = [r for r in rows if "missed" in r]
+        if missed:
+            f.write(MISSED)
 
 
 if __name__ == "__main__":

@@ -253,6 +253,37 @@ def key_costs(binary, root, home, runs):
     return result
 
 
+def dat_reads_per_panel(binary, root, home, keys=10):
+    """KOLVE.DAT opens per redrawn panel, from the program's own system
+    calls (strace): Down and Up between two images, each key one panel."""
+    strace = shutil.which("strace")
+    if not strace:
+        return None
+    log = os.path.join(root, "openat.log")
+    s = Session([strace, "-f", "-ttt", "-e", "trace=openat", "-o", log, binary], home, kolve_env(root))
+    s.pump(main_screen_up)
+    s.send(b"\x1b[F")
+    s.pump(row_has_cursor(19))
+    s.send(b"\x1b[A\x1b[A")
+    s.pump(row_has_cursor(17))
+    s.drain()
+    begin = time.time()
+    for _ in range(keys // 2):
+        s.send(b"\x1b[B")
+        s.pump(row_has_cursor(18))
+        s.send(b"\x1b[A")
+        s.pump(row_has_cursor(17))
+    end = time.time()
+    s.close(b"Q")
+    opens = 0
+    with open(log) as f:
+        for line in f:
+            fields = line.split(None, 2)
+            if len(fields) == 3 and "KOLVE.DAT" in fields[2] and begin <= float(fields[1]) <= end:
+                opens += 1
+    return opens / keys
+
+
 def sequential_read_seconds(path, runs):
     times = []
     for _ in range(runs):
@@ -287,6 +318,7 @@ def main():
             out[name + "_small"] = other_startup(argv, small_images, marker, quit_keys, runs)
     out["large"] = key_costs(binary, big, big_home, runs)
     out["medium"] = key_costs(binary, mid, mid_home, runs)
+    out["dat_reads_per_panel"] = dat_reads_per_panel(binary, big, big_home)
     out["read_large"] = sequential_read_seconds(os.path.join(big_home, "KOLVE.DAT"), runs)
     out["read_medium"] = sequential_read_seconds(os.path.join(mid_home, "KOLVE.DAT"), runs)
     print(json.dumps(out, indent=1))
