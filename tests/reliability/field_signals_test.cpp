@@ -1,0 +1,153 @@
+// A signal to end while an entry field is open, on a real terminal: the
+// launcher ends with 128 + the signal, stores nothing of the half-typed
+// text, and gives the terminal back with its normal modes, the main screen
+// and the cursor.
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/database/database_fixture.h"
+#include "tests/support/tmux_pane.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A value of the pane from tmux's own formats: "#{pane_pid}".
+std::string paneValue(const fs::path& work, const std::string& format) {
+    std::string out;
+    runProgram(
+        {"tmux", "-S", (work / "tmux.sock").string(), "display-message", "-p", "-t", "t", format},
+        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+pid_t firstChild(pid_t parent) {
+    const std::string p = std::to_string(parent);
+    std::ifstream children("/proc/" + p + "/task/" + p + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
+
+// The launcher: under the pane's `timeout`, the wrapper script's child.
+pid_t launcherOf(const fs::path& work) {
+    pid_t script = firstChild(std::stoi(paneValue(work, "#{pane_pid}")));
+    return script > 0 ? firstChild(script) : 0;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace
+
+class FieldSignalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kolve = launcherBinary();
+        if (kolve.empty()) GTEST_SKIP() << "the launcher is not built";
+        if (!onPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+        std::string pattern = (fs::temp_directory_path() / "kolve-field-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        work = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!work.empty()) fs::remove_all(work, ignored);
+    }
+    void write(const fs::path& relative, const std::string& bytes) {
+        fs::create_directories((work / relative).parent_path());
+        std::ofstream(work / relative, std::ios::binary) << bytes;
+    }
+
+    fs::path work;
+    fs::path kolve;
+};
+
+TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
+    struct Case {
+        const char* name;
+        int signal;
+        // Keys from the main screen, with the image highlighted, into a field.
+        const char* openKey;
+        const char* typed;
+        const char* shown;  // on the screen once the text is in the field
+    };
+    const Case cases[] = {
+        {"SIGTERM in the comment field", SIGTERM, "c", "half typed", "HALF TYPED"},
+        {"SIGHUP in the comment field", SIGHUP, "c", "half typed", "HALF TYPED"},
+        {"SIGINT in the comment field", SIGINT, "c", "half typed", "HALF TYPED"},
+        {"SIGQUIT in the comment field", SIGQUIT, "c", "half typed", "HALF TYPED"},
+        {"SIGTERM in the configuration editor", SIGTERM, "z", "1", "Configuration Screen"},
+    };
+    const std::string database = header() + record("GAME.ATR", "OLD COMMENT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("KOLVE.CFG", defaultConfiguration());
+        write("KOLVE.DAT", database);
+        write("ATARI/IMAGES/GAME.ATR", std::string("\x96\x02", 2) + std::string(92174, '\0'));
+        fs::remove(work / "status");
+        fs::remove(work / "modes");
+        // The launcher's exit status and the terminal's modes once it has
+        // ended, as its shell would see them; the pane then lives on for a
+        // while, since tmux hides the cursor of a pane whose program is gone.
+        write("run",
+              "#!/bin/sh\n'" + kolve.string() + "'\necho $? > status\nstty -a > modes\nsleep 5\n");
+        fs::permissions(work / "run", fs::perms::owner_all);
+        {
+            Pane pane(work, (work / "run").string());
+            ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+            pane.keys("Down");
+            ASSERT_TRUE(pane.waitFor("Filename: GAME.ATR")) << pane.screen();
+            pane.literal(c.openKey);
+            if (std::string(c.openKey) == "z") {
+                ASSERT_TRUE(pane.waitFor(c.shown)) << pane.screen();
+                pane.literal(c.typed);
+            } else {
+                pane.literal(c.typed);
+                ASSERT_TRUE(pane.waitFor(c.shown)) << pane.screen();
+            }
+            pid_t launcher = launcherOf(work);
+            ASSERT_GT(launcher, 0);
+            ASSERT_EQ(kill(launcher, c.signal), 0);
+            ASSERT_TRUE(waitUntil([&] {
+                std::error_code missing;
+                auto size = fs::file_size(work / "modes", missing);
+                return !missing && size > 0;
+            })) << "the launcher still runs:\n"
+                << pane.screen();
+            EXPECT_EQ(slurp(work / "status"), std::to_string(128 + c.signal) + "\n");
+            EXPECT_EQ(paneValue(work, "#{alternate_on}"), "0");
+            EXPECT_EQ(paneValue(work, "#{cursor_flag}"), "1") << "the cursor is hidden";
+            std::istringstream modes(slurp(work / "modes"));
+            std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
+            for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})
+                EXPECT_EQ(flags.count(flag), 1u) << flag << " is off after the end";
+        }
+        EXPECT_EQ(slurp(work / "KOLVE.DAT"), database) << "the half-typed comment is stored";
+        EXPECT_EQ(slurp(work / "KOLVE.CFG"), defaultConfiguration());
+        for (const auto& entry : fs::directory_iterator(work))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+    }
+}
