@@ -1,6 +1,10 @@
 # The two commands a user needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# -O2 without debug information: the fastest build that tests what users run
+# (GCC 12 warns falsely at -O3). The sanitizer build is lighter still.
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF
 
 .PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
 
@@ -22,7 +26,7 @@ test-plain: build
 	@ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B build-sanitize $(CMAKE_FLAGS) -DKOLVE_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-sanitize $(SANITIZE_FLAGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE terminal
 
