@@ -65,6 +65,12 @@ class TerminalBackend final : public ConsoleBackend {
         setUpColours();
         escapeDelay_ = escapeDelayMilliseconds();
         queryTerminalSize();
+        // Until it has once come back from endwin, ncurses writes out every
+        // cursor move of an update on its own; coming back (at the first
+        // update) makes each update one write. Nothing is on the screen yet,
+        // and the keys stay raw throughout.
+        endwin();
+        reset_prog_mode();
     }
 
     ~TerminalBackend() override {
