@@ -1,5 +1,7 @@
 // buildCatalogue against the least any lister must do: one readdir pass and
-// one stat per entry of the same folder.
+// one fstatat per entry of the same folder. The catalogue keeps a folder's
+// listing while the folder is unchanged, so it is measured twice: on a
+// folder seen before, and on a first visit, with every listing forgotten.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 
 #include "browser/browser.h"
 #include "platform/dos.h"
+#include "platform/dospath/dos_path.h"
 #include "shell/launcher_state.h"
 
 namespace {
@@ -42,7 +45,7 @@ std::filesystem::path folderOf(int entries) {
     return folder;
 }
 
-void BM_BuildCatalogue(benchmark::State& bench) {
+void build(benchmark::State& bench, bool firstVisit) {
     std::filesystem::path folder = folderOf(static_cast<int>(bench.range(0)));
     std::string error;
     if (!initDosWorld("C=" + folder.parent_path().string(), folder.parent_path().string(), error))
@@ -52,9 +55,17 @@ void BM_BuildCatalogue(benchmark::State& bench) {
     state.driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     state.driveExists[3] = 1;
     for (auto _ : bench) {
+        if (firstVisit) dospath::forgetListings();
         buildCatalogue();
         benchmark::DoNotOptimize(state.entryCount);
     }
+}
+
+void BM_BuildCatalogue(benchmark::State& bench) {
+    build(bench, false);
+}
+void BM_BuildCatalogueFirstVisit(benchmark::State& bench) {
+    build(bench, true);
 }
 
 void BM_ReaddirAndStat(benchmark::State& bench) {
@@ -62,10 +73,11 @@ void BM_ReaddirAndStat(benchmark::State& bench) {
     for (auto _ : bench) {
         DIR* dir = opendir(folder.c_str());
         int count = 0;
+        // Each entry looked at relative to the open folder, as a lister that
+        // knows its business does: no path to build or walk.
         while (dirent* entry = readdir(dir)) {
             struct stat info;
-            std::string path = folder + "/" + entry->d_name;
-            if (stat(path.c_str(), &info) == 0) ++count;
+            if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0) ++count;
         }
         closedir(dir);
         benchmark::DoNotOptimize(count);
@@ -75,5 +87,6 @@ void BM_ReaddirAndStat(benchmark::State& bench) {
 }  // namespace
 
 BENCHMARK(BM_BuildCatalogue)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCatalogueFirstVisit)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirAndStat)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -48,7 +48,13 @@ NOTES = """
 - **Peak resident size**: VmHWM of the process after browsing the large
   folder, the configuration screen included.
 - **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
-  and one stat per entry of the same folder.
+  and one fstatat per entry of the same folder (relative to the open folder,
+  the cheapest way to look at every entry). The launcher keeps a folder's
+  listing while the folder is unchanged, so a folder seen before and a first
+  visit (every listing forgotten) are both shown. The catalogue takes the
+  first 1,025 entries the scan finds, so on 20,000 it looks at the status of
+  those alone while the baseline looks at all 20,000: that ratio says what
+  a user waits for, not that the work per entry is smaller.
 - **lookupComment in-process**: Google Benchmark, the lookup alone against
   an open/read/close of the same file in 64 KiB pieces.
 """
@@ -123,11 +129,13 @@ def main():
     rss = big["peak_rss_kib"] / 1024
     row("peak resident size, browsing the large folder", "%.1f MiB" % rss, "under 8 MiB", rss < 8)
     for n in (1025, 20000):
-        c = b.get("BM_BuildCatalogue/%d" % n)
         r = b.get("BM_ReaddirAndStat/%d" % n)
-        if c and r:
-            row("buildCatalogue, %d entries" % n, "%s; readdir+stat %s; ratio %.2f" % (ms(c), ms(r), c / r),
-                "within 1.5x", c / r <= 1.5)
+        for name, label in (("BM_BuildCatalogue", "folder seen before"),
+                            ("BM_BuildCatalogueFirstVisit", "first visit")):
+            c = b.get("%s/%d" % (name, n))
+            if c and r:
+                row("buildCatalogue, %d entries, %s" % (n, label),
+                    "%s; readdir+fstatat %s; ratio %.2f" % (ms(c), ms(r), c / r), "within 1.5x", c / r <= 1.5)
     for records, limit in ((100000, 2.0), (10000, 1.5)):
         l = b.get("BM_LookupFoundLast/%d" % records)
         r = b.get("BM_SequentialRead/%d" % records)
@@ -136,7 +144,7 @@ def main():
                 "%s; sequential read %s; ratio %.2f" % (ms(l), ms(r), l / r),
                 "(the Down target is %.1fx)" % limit, None)
     for name, t in sorted(b.items()):
-        if not name.startswith(("BM_BuildCatalogue/", "BM_ReaddirAndStat/")):
+        if not name.startswith(("BM_BuildCatalogue/", "BM_BuildCatalogueFirstVisit/", "BM_ReaddirAndStat/")):
             row("benchmark %s" % name, ms(t) if t > 1e-4 else "%.2f us" % (t * 1e6), "", None)
 
     with open(out, "w") as f:
