@@ -59,28 +59,35 @@ NOTES = """
   an open/read/close of the same file in 64 KiB pieces.
 """
 
-MISSED = """
-## Where a target is missed
-
-The profiles behind the figures (perf record on the benchmark programs and
-on the binary in the pseudo-terminal, strace for the system calls):
-
-- **The lookup** reads the file in 64 KiB pieces and tests each line where
-  it begins, with one search for its CR. About 40% of its time is the
-  kernel copying the file (the whole of the sequential read), about 35% the
-  per-line CR search (memchr over ~153 bytes, so call overhead dominates),
-  the rest the line tests and the 1Ah search of each piece. What remains
-  above the read is the price of finding the line ends.
-- **Down on the smaller file**: the lookup itself costs a few tenths of a
-  millisecond there; the rest of Down - J is the redraw reaching the
-  terminal. ncurses writes each cursor move of an update as a separate
-  write (four for Down, one for J), and those round trips through the
-  pseudo-terminal, not the file read, make up most of the difference.
-- **Start-up** against nnn: both stat every entry once (about 1,050 stats);
-  what KOLVE does beyond nnn is reading the listing for 8.3 names and its
-  first frame, written by ncurses in some forty separate writes. The two
-  lie within the run-to-run noise of this machine.
-"""
+# What the profiles (perf record on the benchmark programs and on the live
+# binary in the pseudo-terminal, strace for its system calls) showed for each
+# measure, written out where its target is missed.
+MISSED = [
+    ("Down, record last", """- **Down against one sequential read**: KOLVE.DAT is read in 64 KiB
+  pieces and each line is tested where it begins, passed over with one
+  search for its CR (every lookup still reads the whole file). The live
+  program's profile over a series of Down and Up keys: about 45% the kernel
+  copying the file and finding its pages (the whole of the sequential read,
+  done in 64 KiB pieces instead of 1 MiB ones), about 17-35% the per-line CR
+  search (memchr over some 153 bytes at a time, so the call itself
+  dominates), about 4-13% the line tests and the 1Ah search of each piece;
+  drawing and ncurses stay under 3%. In-process (the lookupComment rows)
+  the lookup costs about 2.5-3x a read; in the live program, which sleeps
+  between keys, it runs on cold caches, and on the 10,000-record file
+  (0.15 ms to read) that and the fixed cost of a key weigh most. Reads of
+  more than 64 KiB at a time were slower here, not faster.
+"""),
+    ("on the same folder", """- **Start-up against nnn**: both stat every entry once (about 1,050
+  stats, which are most of either program's time); KOLVE also reads the
+  folder's listing to give 8.3 names and checks its home folder and
+  KOLVE.CFG. The two lie within the run-to-run noise of this machine.
+"""),
+    ("buildCatalogue", """- **buildCatalogue**: one fstatat per entry, shared by the four scans
+  of one build, is most of its time (the kernel's path lookup and attribute
+  copy); on a first visit the listing is read and the 8.3 names are given
+  and sorted as well.
+"""),
+]
 
 
 def mark(ok):
@@ -154,9 +161,11 @@ def main():
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         f.write(NOTES)
-        missed = [r for r in rows if "missed" in r]
-        if missed:
-            f.write(MISSED)
+        notes = [note for key, note in MISSED
+                 if any(key in r and "missed" in r for r in rows)]
+        if notes:
+            f.write("\n## Where a target is missed\n\n")
+            f.write("\n".join(notes))
 
 
 if __name__ == "__main__":
