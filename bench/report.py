@@ -40,8 +40,10 @@ NOTES = """
 - **Down**: the key is sent with the image whose record is the last of
   KOLVE.DAT one row below; the time runs until the last byte of the answer
   has arrived. J (the joystick cell, which reads no file) costs the same
-  terminal round trip, so Down - J is what the key itself costs; it is set
-  against one sequential read of the same file in 1 MiB pieces, by the same
+  terminal round trip, so Down - J is what the key itself costs; J and Down
+  are sent in turn, twice the run count each, so that the load of the
+  moment weighs on both. The cost is set against one sequential read of the
+  same file in 1 MiB pieces (the fastest plain read here), by the same
   Python process, in the same run.
 - **Bytes**: everything the program writes to the terminal for the key;
   changed cells are counted on the emulated screen before and after.
@@ -121,10 +123,13 @@ def main():
         d, r, j = s[size]["down_seconds"], s["read_" + size], s[size]["j_seconds"]
         # The terminal's own round trip (a key that reads nothing, J) is
         # the same for every key; the lookup's cost is what Down adds to it.
+        # Should a run's J come out no cheaper than Down, the round trip is
+        # not taken out at all rather than taken out wrong.
+        cost, what = (d - j, "Down - J") if j < d else (d, "Down alone (J not cheaper)")
         row("Down, record last in %s" % label,
-            "%s (J, no file read: %s); Down - J = %s; sequential read %s; ratio %.2f"
-            % (ms(d), ms(j), ms(d - j), ms(r), (d - j) / r),
-            "within %.1fx" % limit, (d - j) / r <= limit)
+            "%s (J, no file read: %s); %s = %s; sequential read %s; ratio %.2f"
+            % (ms(d), ms(j), what, ms(cost), ms(r), cost / r),
+            "within %.1fx" % limit, cost / r <= limit)
     big = s["large"]
     row("bytes for B (full redraw, one cell changes)", "%d bytes, %d cells" % (big["b_bytes"], big["b_cells"]),
         "under 64 bytes", big["b_bytes"] < 64)

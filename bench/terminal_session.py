@@ -209,7 +209,17 @@ def key_costs(binary, root, home, runs):
     s.pump(row_has_cursor(19))
     s.send(b"\x1b[A\x1b[A")
     s.pump(row_has_cursor(17))
-    for _ in range(runs):
+    # J rewrites the joystick cell (column 68, row 24) alone and reads no
+    # file: the same round trip through the terminal without the lookup.
+    # The two are taken in turn, so that the machine's load of the moment
+    # weighs on both alike.
+    js = []
+    for _ in range(2 * runs):
+        s.drain()
+        shown = s.screen.display[23][67]
+        begin = time.perf_counter()
+        s.send(b"j")
+        js.append(s.pump(lambda x: x.screen.display[23][67] != shown) - begin)
         s.drain()
         before, picture = s.bytes, s.cells()
         begin = time.perf_counter()
@@ -221,15 +231,6 @@ def key_costs(binary, root, home, runs):
         s.send(b"\x1b[A")
         s.pump(row_has_cursor(17))
     result["down_seconds"] = statistics.median(downs)
-    # The same round trip for a key that reads no file: J rewrites the
-    # joystick cell (column 68, row 24) alone.
-    js = []
-    for _ in range(runs):
-        s.drain()
-        shown = s.screen.display[23][67]
-        begin = time.perf_counter()
-        s.send(b"j")
-        js.append(s.pump(lambda x: x.screen.display[23][67] != shown) - begin)
     result["j_seconds"] = statistics.median(js)
     for name, key in [("pgdn", b"\x1b[6~"), ("b", b"b"), ("e", b"e"), ("e_back", b"e")]:
         s.drain()
