@@ -151,6 +151,23 @@ std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t max
     for (;;) {
         need(s, std::max<std::size_t>(key.size(), 1), Operation);
         if (s.start == s.end) return {};
+        // The lines that lie in the window with the byte after their CR are
+        // tested and passed over here, without a look at the file.
+        const char* base = s.buffer.data();
+        const char* next = base + s.start;
+        const char* const end = base + s.end;
+        while (static_cast<std::size_t>(end - next) > key.size()) {
+            if (canMatch && next[0] == key[0] && std::memcmp(next, key.data(), key.size()) == 0) {
+                s.start = static_cast<std::size_t>(next - base);
+                return textRead(f, maxChars);
+            }
+            const char* cr = static_cast<const char*>(std::memchr(next, '\r', end - next));
+            if (!cr || end - cr < 2) break;
+            next = cr + 1 + (cr[1] == '\n');
+        }
+        s.start = static_cast<std::size_t>(next - base);
+        need(s, std::max<std::size_t>(key.size(), 1), Operation);
+        if (s.start == s.end) return {};
         const char* line = s.buffer.data() + s.start;
         std::size_t held = s.end - s.start;
         if (canMatch && held >= key.size() && line[0] == key[0] &&
