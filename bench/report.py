@@ -77,7 +77,7 @@ MISSED = [
   the lookup costs about 2.5-3x a read; in the live program, which sleeps
   between keys, it runs on cold caches, and on the 10,000-record file
   (0.15 ms to read) that and the fixed cost of a key weigh most. Reads of
-  more than 64 KiB at a time were slower here, not faster.
+  256 KiB at a time showed no gain here that the noise would let one see.
 """),
     ("on the same folder", """- **Start-up against nnn**: both stat every entry once (about 1,050
   stats, which are most of either program's time); KOLVE also reads the
@@ -161,8 +161,10 @@ def main():
 
     with open(out, "w") as f:
         f.write("# Benchmark results\n\n")
-        f.write("Written by `make bench` on %s; %d cores; medians of %d runs.\n\n"
-                % (datetime.date.today().isoformat(), s["cores"], s["runs"]))
+        f.write("Written by `make bench` on %s; %d cores; medians of %d runs; load average "
+                "%.1f when the report was written (the machine is shared: figures of one run "
+                "move by some 10-30%%).\n\n"
+                % (datetime.date.today().isoformat(), s["cores"], s["runs"], os.getloadavg()[0]))
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         f.write(NOTES)
