@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,32 @@ std::filesystem::path folderOf(int entries) {
     return folder;
 }
 
+// The least any lister must do: each entry looked at relative to the open
+// folder, as a lister that knows its business does, no path to build or walk.
+int readdirAndStat(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    int count = 0;
+    while (dirent* entry = readdir(dir)) {
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0) ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+template <typename Action>
+double secondsOf(Action action) {
+    auto begin = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The catalogue and the baseline in turn, in every iteration, so that the
+// machine's load of the moment weighs on both alike: the counters give the
+// time of each and their ratio.
 void build(benchmark::State& bench, bool firstVisit) {
     std::filesystem::path folder = folderOf(static_cast<int>(bench.range(0)));
+    const std::string hostFolder = folder.string();
     std::string error;
     if (!initDosWorld("C=" + folder.parent_path().string(), folder.parent_path().string(), error))
         bench.SkipWithError(error.c_str());
@@ -54,11 +79,19 @@ void build(benchmark::State& bench, bool firstVisit) {
     state.browseDirectory = "C:\\" + folder.filename().string() + "\\";
     state.driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     state.driveExists[3] = 1;
+    double built = 0, listed = 0;
     for (auto _ : bench) {
-        if (firstVisit) dospath::forgetListings();
-        buildCatalogue();
-        benchmark::DoNotOptimize(state.entryCount);
+        built += secondsOf([&] {
+            if (firstVisit) dospath::forgetListings();
+            buildCatalogue();
+            benchmark::DoNotOptimize(state.entryCount);
+        });
+        listed += secondsOf([&] { benchmark::DoNotOptimize(readdirAndStat(hostFolder)); });
     }
+    const double runs = static_cast<double>(bench.iterations());
+    bench.counters["catalogue_ms"] = 1e3 * built / runs;
+    bench.counters["baseline_ms"] = 1e3 * listed / runs;
+    bench.counters["ratio"] = built / listed;
 }
 
 void BM_BuildCatalogue(benchmark::State& bench) {
@@ -68,25 +101,8 @@ void BM_BuildCatalogueFirstVisit(benchmark::State& bench) {
     build(bench, true);
 }
 
-void BM_ReaddirAndStat(benchmark::State& bench) {
-    std::string folder = folderOf(static_cast<int>(bench.range(0))).string();
-    for (auto _ : bench) {
-        DIR* dir = opendir(folder.c_str());
-        int count = 0;
-        // Each entry looked at relative to the open folder, as a lister that
-        // knows its business does: no path to build or walk.
-        while (dirent* entry = readdir(dir)) {
-            struct stat info;
-            if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0) ++count;
-        }
-        closedir(dir);
-        benchmark::DoNotOptimize(count);
-    }
-}
-
 }  // namespace
 
 BENCHMARK(BM_BuildCatalogue)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCatalogueFirstVisit)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaddirAndStat)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

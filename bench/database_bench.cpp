@@ -1,12 +1,14 @@
 // The comment lookup that every cursor key pays for: a KOLVE.DAT of 100,000
 // records (15.3 MB) or of 10,000 read from its start, with the name on the
-// last record or on none, alone and inside the panel redraw, beside a plain
-// sequential read of the same file, the floor that no lookup can go below.
+// last record or on none, alone (in turn with a plain sequential read of the
+// same file, the floor that no lookup can go below) and inside the panel
+// redraw.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,16 +102,45 @@ std::string nameIn(int records, bool found) {
     return found ? numbered(records - 1) : MissingName;
 }
 
+// The floor: open, read the whole file in 64 KiB blocks, close.
+std::size_t readWhole(const fs::path& file) {
+    static char buffer[64 * 1024];
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    std::size_t total = 0;
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        total += static_cast<std::size_t>(n);
+    close(fd);
+    return total;
+}
+
+template <typename Action>
+double secondsOf(Action action) {
+    auto begin = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The lookup and the plain read in turn, in every iteration, so that the
+// machine's load of the moment weighs on both alike: the counters give the
+// time of each and their ratio.
 void lookup(benchmark::State& bench, const std::string& name) {
     World& w = world();
     const int records = static_cast<int>(bench.range(0));
     state.databasePath = w.dosFile(records);
     state.selectedName = name;
+    double looked = 0, read = 0;
     for (auto _ : bench) {
-        lookupComment();
-        benchmark::DoNotOptimize(state.selectedComment);
+        looked += secondsOf([] {
+            lookupComment();
+            benchmark::DoNotOptimize(state.selectedComment);
+        });
+        read += secondsOf([&] { benchmark::DoNotOptimize(readWhole(w.hostFile(records))); });
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(records)));
+    const double runs = static_cast<double>(bench.iterations());
+    bench.counters["lookup_ms"] = 1e3 * looked / runs;
+    bench.counters["read_ms"] = 1e3 * read / runs;
+    bench.counters["ratio"] = looked / read;
 }
 
 void BM_LookupFoundLast(benchmark::State& bench) {
@@ -144,26 +175,8 @@ void BM_DrawFileListNotFound(benchmark::State& bench) {
     panel(bench, MissingName);
 }
 
-// The floor: open, read the whole file in 64 KiB blocks, close.
-void BM_SequentialRead(benchmark::State& bench) {
-    World& w = world();
-    const int records = static_cast<int>(bench.range(0));
-    static char buffer[64 * 1024];
-    for (auto _ : bench) {
-        int fd = open(w.hostFile(records).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) std::abort();
-        std::size_t total = 0;
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-            total += static_cast<std::size_t>(n);
-        close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(records)));
-}
-
 }  // namespace
 
-BENCHMARK(BM_SequentialRead)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupFoundLast)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupNotFound)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFileListFoundLast)->Unit(benchmark::kMillisecond);

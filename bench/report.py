@@ -10,6 +10,18 @@ import os
 import sys
 
 
+def load_counters(paths):
+    """name -> the median run's user counters (the paired measures)."""
+    counters = {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("aggregate_name") == "median" and "ratio" in b:
+                counters[b.get("run_name", b["name"])] = b
+    return counters
+
+
 def load_benchmarks(paths):
     """name -> median real time in seconds."""
     times = {}
@@ -51,14 +63,16 @@ NOTES = """
   folder, the configuration screen included.
 - **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
   and one fstatat per entry of the same folder (relative to the open folder,
-  the cheapest way to look at every entry). The launcher keeps a folder's
+  the cheapest way to look at every entry), the two in turn in every
+  iteration so that the load of the moment weighs on both. The launcher keeps a folder's
   listing while the folder is unchanged, so a folder seen before and a first
   visit (every listing forgotten) are both shown. The catalogue takes the
   first 1,025 entries the scan finds, so on 20,000 it looks at the status of
   those alone while the baseline looks at all 20,000: that ratio says what
   a user waits for, not that the work per entry is smaller.
-- **lookupComment in-process**: Google Benchmark, the lookup alone against
-  an open/read/close of the same file in 64 KiB pieces.
+- **lookupComment in-process**: Google Benchmark, the lookup alone and an
+  open/read/close of the same file in 64 KiB pieces, in turn in every
+  iteration.
 """
 
 # What the profiles (perf record on the benchmark programs and on the live
@@ -101,6 +115,7 @@ def main():
     with open(session_path) as f:
         s = json.load(f)
     b = load_benchmarks(bench_paths)
+    paired = load_counters(bench_paths)
     rows = []
 
     def row(what, figure, target, ok):
@@ -141,22 +156,21 @@ def main():
     rss = big["peak_rss_kib"] / 1024
     row("peak resident size, browsing the large folder", "%.1f MiB" % rss, "under 8 MiB", rss < 8)
     for n in (1025, 20000):
-        r = b.get("BM_ReaddirAndStat/%d" % n)
         for name, label in (("BM_BuildCatalogue", "folder seen before"),
                             ("BM_BuildCatalogueFirstVisit", "first visit")):
-            c = b.get("%s/%d" % (name, n))
-            if c and r:
+            c = paired.get("%s/%d" % (name, n))
+            if c:
                 row("buildCatalogue, %d entries, %s" % (n, label),
-                    "%s; readdir+fstatat %s; ratio %.2f" % (ms(c), ms(r), c / r), "within 1.5x", c / r <= 1.5)
+                    "%.1f ms; readdir+fstatat %.1f ms, in turn; ratio %.2f"
+                    % (c["catalogue_ms"], c["baseline_ms"], c["ratio"]), "within 1.5x", c["ratio"] <= 1.5)
     for records, limit in ((100000, 2.0), (10000, 1.5)):
-        l = b.get("BM_LookupFoundLast/%d" % records)
-        r = b.get("BM_SequentialRead/%d" % records)
-        if l and r:
+        l = paired.get("BM_LookupFoundLast/%d" % records)
+        if l:
             row("lookupComment in-process, record last of %d" % records,
-                "%s; sequential read %s; ratio %.2f" % (ms(l), ms(r), l / r),
+                "%.2f ms; sequential read %.2f ms, in turn; ratio %.2f" % (l["lookup_ms"], l["read_ms"], l["ratio"]),
                 "(the Down target is %.1fx)" % limit, None)
     for name, t in sorted(b.items()):
-        if not name.startswith(("BM_BuildCatalogue/", "BM_BuildCatalogueFirstVisit/", "BM_ReaddirAndStat/")):
+        if name not in paired:
             row("benchmark %s" % name, ms(t) if t > 1e-4 else "%.2f us" % (t * 1e6), "", None)
 
     with open(out, "w") as f:
