@@ -44,8 +44,9 @@ NOTES = """
   pseudo-terminal in the measured folder; the time runs from the fork until
   the last byte of the burst that completes the first frame has arrived (the
   emulator that checks the picture reads the bytes only afterwards, so its
-  own cost is not counted). Median of the runs; each program is then ended
-  with its own quit key.
+  own cost is not counted). The three programs take turns run by run, so
+  that the load of the moment weighs on all alike; the median of the runs,
+  each program ended with its own quit key.
 - **KOLVE.DAT reads per drawn panel**: the program runs under strace; the
   opens of KOLVE.DAT made while Down and Up move between two images (each
   key one redrawn panel) are divided by the keys sent.

@@ -171,23 +171,38 @@ def main_screen_up(session):
     return "F4: Run XLiT!" in session.text() and "D8:" in session.text()
 
 
-def startup(binary, root, home, runs):
-    times = []
-    for _ in range(runs):
-        s = Session([binary], home, kolve_env(root))
-        times.append(s.pump(main_screen_up) - s.start)
-        s.close(b"Q")
-    return statistics.median(times)
+def kolve_once(binary, root, home):
+    s = Session([binary], home, kolve_env(root))
+    seconds = s.pump(main_screen_up) - s.start
+    s.close(b"Q")
+    return seconds
 
 
-def other_startup(argv, cwd, marker, quit_keys, runs):
-    env = dict(os.environ, TERM="xterm-256color")
-    times = []
+def other_once(argv, cwd, marker, quit_keys):
+    s = Session(argv, cwd, dict(os.environ, TERM="xterm-256color"))
+    seconds = s.pump(lambda x: marker in x.text()) - s.start
+    s.close(quit_keys)
+    return seconds
+
+
+OTHERS = [
+    ("nnn", ["nnn"], "DIR00000", b"q"),
+    ("mc", ["mc", "--nosubshell"], "DIR00000", b"\x1b[21~"),
+]
+
+
+def startups(binary, root, home, images, runs):
+    """Median start-up of KOLVE and of each file manager there is, the
+    programs taking turns run by run, so that the machine's load of the
+    moment weighs on all alike."""
+    others = [o for o in OTHERS if shutil.which(o[1][0])]
+    times = {"kolve": []}
+    times.update({name: [] for name, _, _, _ in others})
     for _ in range(runs):
-        s = Session(argv, cwd, env)
-        times.append(s.pump(lambda x: marker in x.text()) - s.start)
-        s.close(quit_keys)
-    return statistics.median(times)
+        times["kolve"].append(kolve_once(binary, root, home))
+        for name, argv, marker, quit_keys in others:
+            times[name].append(other_once(argv, images, marker, quit_keys))
+    return {name: statistics.median(t) for name, t in times.items()}
 
 
 def row_has_cursor(row):
@@ -308,15 +323,10 @@ def main():
     big_home, big_images = make_world(big, 1025, 100000, "IMG00768.ATR")
     small_home, small_images = make_world(small, 10, 100, "IMG00007.ATR")
     mid_home, _ = make_world(mid, 1025, 10000, "IMG00768.ATR")
-    out["startup_large"] = startup(binary, big, big_home, runs)
-    out["startup_small"] = startup(binary, small, small_home, runs)
-    for name, argv, marker, quit_keys in [
-        ("nnn", ["nnn"], "DIR00000", b"q"),
-        ("mc", ["mc", "--nosubshell"], "DIR00000", b"\x1b[21~"),
-    ]:
-        if shutil.which(argv[0]):
-            out[name + "_large"] = other_startup(argv, big_images, marker, quit_keys, runs)
-            out[name + "_small"] = other_startup(argv, small_images, marker, quit_keys, runs)
+    for size, root, home, images in (("large", big, big_home, big_images),
+                                     ("small", small, small_home, small_images)):
+        for name, seconds in startups(binary, root, home, images, runs).items():
+            out[("startup_" + size) if name == "kolve" else (name + "_" + size)] = seconds
     out["large"] = key_costs(binary, big, big_home, runs)
     out["medium"] = key_costs(binary, mid, mid_home, runs)
     out["dat_reads_per_panel"] = dat_reads_per_panel(binary, big, big_home)
