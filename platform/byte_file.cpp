@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/fault_hook.h"
 #include "platform/file_open.h"
 
 namespace {
@@ -100,6 +101,7 @@ void byteClose(ByteFile& f) {
     flush(s, "byteClose");
     int fd = s.fd;
     s.fd = -1;
-    if (close(fd) != 0 && s.writable) runtimeError(ErrDiskWrite, "byteClose");
+    if ((close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
+        runtimeError(ErrDiskWrite, "byteClose");
     f.state.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/fault_hook.h"
 
 int openExisting(std::string_view dosPath, int flags, int& fd, std::string& hostPath) {
     fd = -1;
@@ -16,14 +17,14 @@ int openExisting(std::string_view dosPath, int flags, int& fd, std::string& host
     if (S_ISDIR(st.st_mode)) return ErrAccessDenied;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     if (writing && isReadOnly(st)) return ErrAccessDenied;
-    fd = open(hostPath.c_str(), flags | O_CLOEXEC);
+    fd = faulted(FaultPoint::Open) ? -1 : open(hostPath.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return dosworld::openError(errno, hostPath);
     return 0;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        ssize_t n = faulted(FaultPoint::Write) ? -1 : write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -37,7 +38,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 bool writeAllAt(int fd, const char* data, std::size_t size, long long offset) {
     while (size > 0) {
-        ssize_t n = pwrite(fd, data, size, static_cast<off_t>(offset));
+        ssize_t n =
+            faulted(FaultPoint::Write) ? -1 : pwrite(fd, data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/fault_hook.h"
+
 namespace {
 
 // Closes on every path out of the copy.
@@ -27,7 +29,7 @@ class Descriptor {
     bool close() {
         int fd = fd_;
         fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
+        return fd < 0 || (::close(fd) == 0 && !faulted(FaultPoint::Close));
     }
 
   private:
@@ -48,7 +50,9 @@ int createTemporary(const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = directory + ".kolve-copy-" + std::to_string(::getpid()) + "-" +
                std::to_string(++counter);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = faulted(FaultPoint::Open)
+                     ? -1
+                     : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -57,12 +61,14 @@ int createTemporary(const std::string& target, std::string& name) {
 CopyOutcome copyBytes(int from, int to) {
     char buffer[64 * 1024];
     for (;;) {
-        ssize_t got = ::read(from, buffer, sizeof buffer);
+        ssize_t got = faulted(FaultPoint::Read) ? -1 : ::read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return CopyOutcome::ReadFailed;
         if (got == 0) return CopyOutcome::Copied;
         for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+            ssize_t put = faulted(FaultPoint::Write)
+                              ? -1
+                              : ::write(to, buffer + done, static_cast<size_t>(got - done));
             if (put < 0 && errno == EINTR) continue;
             if (put < 0) return writeFailure(errno);
             done += put;
@@ -73,7 +79,8 @@ CopyOutcome copyBytes(int from, int to) {
 // Opens the source without blocking on a FIFO or a device: only an ordinary
 // file is copied.
 CopyOutcome openSource(const std::string& source, Descriptor& fd, struct stat& info) {
-    int raw = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int raw =
+        faulted(FaultPoint::Open) ? -1 : ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (raw < 0)
         return (errno == EACCES || errno == EPERM) ? CopyOutcome::SourceDenied
                                                    : CopyOutcome::SourceMissing;
@@ -113,7 +120,8 @@ CopyOutcome copyHostFile(const std::string& source, const std::string& target) {
         if (::fsync(out.get()) != 0) outcome = writeFailure(errno);
     }
     if (!out.close() && outcome == CopyOutcome::Copied) outcome = writeFailure(errno);
-    if (outcome == CopyOutcome::Copied && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (outcome == CopyOutcome::Copied &&
+        (faulted(FaultPoint::Rename) || ::rename(temporary.c_str(), target.c_str()) != 0))
         outcome = writeFailure(errno);
     if (outcome != CopyOutcome::Copied) ::unlink(temporary.c_str());
     return outcome;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos_world.h"
+#include "platform/fault_hook.h"
 #include "platform/file_open.h"
 #include "platform/text_file.h"
 
@@ -31,7 +32,9 @@ void refill(TextFileState& s, std::size_t wanted, const char* operation) {
     while (s.end < wanted && !s.ended) {
         if (s.buffer.size() - s.end < ReadChunk / 2)
             s.buffer.resize(std::max(s.buffer.size() * 2, s.end + ReadChunk));
-        ssize_t n = read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
+        ssize_t n = faulted(FaultPoint::Read)
+                        ? -1
+                        : read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) runtimeError(dosworld::dosError(errno), operation);
         const char* fresh = s.buffer.data() + s.end;

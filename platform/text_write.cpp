@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "platform/dos_world.h"
+#include "platform/fault_hook.h"
 #include "platform/file_open.h"
 #include "platform/text_file.h"
 
@@ -48,14 +49,15 @@ int openForCreation(TextFileState& s) {
             return ErrPathNotFound;
     }
     if (exists && !S_ISREG(st.st_mode)) {
-        s.fd = open(s.hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        s.fd = faulted(FaultPoint::Open) ? -1
+                                         : open(s.hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return s.fd < 0 ? dosworld::dosError(errno) : 0;
     }
     if (exists) s.hostPath = replacedFile(s.hostPath);
     std::size_t slash = s.hostPath.rfind('/');
     std::string temp =
         s.hostPath.substr(0, slash + 1) + "." + s.hostPath.substr(slash + 1) + ".kolve-XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    int fd = faulted(FaultPoint::Open) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return dosworld::dosError(errno);
     s.fd = fd;
     s.tempPath = temp;
@@ -102,8 +104,8 @@ void finishCreation(TextFileState& s) {
     if (fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
     int fd = s.fd;
     s.fd = -1;
-    if (close(fd) != 0) failWriting(s, ErrDiskWrite, "textClose");
-    if (rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
+    if (close(fd) != 0 || faulted(FaultPoint::Close)) failWriting(s, ErrDiskWrite, "textClose");
+    if (faulted(FaultPoint::Rename) || rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
         failWriting(s, dosworld::dosError(errno), "textClose");
     s.tempPath.clear();
     dospath::forgetListings();
@@ -151,7 +153,8 @@ void textClose(TextFile& f) {
     if (s.fd >= 0) {
         int fd = s.fd;
         s.fd = -1;
-        if (close(fd) != 0 && s.mode != TextFileState::Mode::Reading)
+        if ((close(fd) != 0 || faulted(FaultPoint::Close)) &&
+            s.mode != TextFileState::Mode::Reading)
             runtimeError(ErrDiskWrite, "textClose");
     }
     f.state.reset();
