@@ -16,6 +16,9 @@ int openExisting(std::string_view dosPath, int flags, int& fd, std::string& host
     if (stat(hostPath.c_str(), &st) != 0) return dosworld::openError(errno, hostPath);
     if (S_ISDIR(st.st_mode)) return ErrAccessDenied;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    // A device or a pipe is no DOS file: reading one could wait or run on
+    // for ever (a KOLVE.DAT linked to /dev/zero would hang every lookup).
+    if (!writing && !S_ISREG(st.st_mode)) return ErrAccessDenied;
     if (writing && isReadOnly(st)) return ErrAccessDenied;
     fd = faulted(FaultPoint::Open) ? -1 : open(hostPath.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return dosworld::openError(errno, hostPath);

@@ -41,9 +41,6 @@ Expected says(const char* writer, const char* message) {
 Expected stores(const char* writer, std::string after) {
     return {writer, Outcome::Returned, 0, nullptr, nullptr, std::move(after)};
 }
-Expected hangs(const char* writer) {
-    return {writer, Outcome::Hung, 0, nullptr, nullptr, {}};
-}
 
 }  // namespace
 
@@ -151,11 +148,11 @@ TEST_F(FileFaultTest, ASaveIntoDevFullEndsWithAWriteErrorAndKeepsTheLink) {
     };
     // The creation writes into the device the link names, so the link
     // stays; the write fails when the content is sent at the close. The
-    // comment store never gets to write: reading the device never ends, for
-    // the panel's lookup too (a fault of the reader, left to its owner).
+    // comment store refuses to read a device, which would never end.
     check({ends("saveConfiguration", 101, "Runtime error 101 at 0004:0000.\n"),
            ends("createDatabase", 101, "Runtime error 101 at 0004:0000.\n"),
-           hangs("editComment rewrite"), hangs("editComment append"),
+           ends("editComment rewrite", 5, "Runtime error 005 at 0001:0000.\n"),
+           ends("editComment append", 5, "Runtime error 005 at 0001:0000.\n"),
            says("COPY", "File creation error")},
           link, linkAll);
 }
