@@ -14,7 +14,8 @@ EndOfInputHandler endOfInput = nullptr;
 void scrollUp() {
     for (int r = 0; r < ScreenRows - 1; ++r)
         for (int c = 0; c < ScreenColumns; ++c) screen.cells[r][c] = screen.cells[r + 1][c];
-    for (int c = 0; c < ScreenColumns; ++c) screen.cells[ScreenRows - 1][c] = {' ', screen.fg, screen.bg};
+    for (int c = 0; c < ScreenColumns; ++c)
+        screen.cells[ScreenRows - 1][c] = {' ', screen.fg, screen.bg};
 }
 
 void nextRow() {
@@ -26,10 +27,18 @@ void nextRow() {
 
 }  // namespace
 
-ScreenModel& screenModel() { return screen; }
-void setConsoleBackend(std::unique_ptr<ConsoleBackend> b) { backend = std::move(b); }
-ConsoleBackend* consoleBackend() { return backend.get(); }
-void setEndOfInputHandler(EndOfInputHandler handler) { endOfInput = handler; }
+ScreenModel& screenModel() {
+    return screen;
+}
+void setConsoleBackend(std::unique_ptr<ConsoleBackend> b) {
+    backend = std::move(b);
+}
+ConsoleBackend* consoleBackend() {
+    return backend.get();
+}
+void setEndOfInputHandler(EndOfInputHandler handler) {
+    endOfInput = handler;
+}
 
 void initConsole() {
     screen = ScreenModel{};
@@ -48,10 +57,18 @@ void gotoXY(int column, int row) {
     screen.row = row;
 }
 
-int cursorColumn() { return screen.column; }
-int cursorRow() { return screen.row; }
-void setTextColour(int colour) { screen.fg = static_cast<std::uint8_t>(colour & 0x0F); }
-void setBackground(int colour) { screen.bg = static_cast<std::uint8_t>(colour & 0x07); }
+int cursorColumn() {
+    return screen.column;
+}
+int cursorRow() {
+    return screen.row;
+}
+void setTextColour(int colour) {
+    screen.fg = static_cast<std::uint8_t>(colour & 0x0F);
+}
+void setBackground(int colour) {
+    screen.bg = static_cast<std::uint8_t>(colour & 0x07);
+}
 
 void writeChar(char c) {
     unsigned char ch = static_cast<unsigned char>(c);
@@ -88,9 +105,13 @@ void writeNumber(long value) {
     writeText(std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
-void writeLineEnd() { writeText("\r\n"); }
+void writeLineEnd() {
+    writeText("\r\n");
+}
 
-void setCursorShape(std::uint16_t shape) { screen.cursorShape = shape; }
+void setCursorShape(std::uint16_t shape) {
+    screen.cursorShape = shape;
+}
 
 void put(int column, int row, std::string_view text, int colour) {
     setTextColour(colour);

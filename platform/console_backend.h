@@ -27,7 +27,7 @@ struct ScreenModel {
 };
 
 class ConsoleBackend {
-public:
+  public:
     virtual ~ConsoleBackend() = default;
     // Shows the screen as it stands, waits for the next key byte (an extended
     // key gives 0 and then its code). -1 when the keyboard is gone for good.

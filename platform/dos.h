@@ -73,9 +73,9 @@ void splitPath(std::string_view path, std::string& dir, std::string& name, std::
 
 struct SearchState;
 struct SearchRec {
-    std::string name;        // 8.3 name, upper case
+    std::string name;  // 8.3 name, upper case
     std::uint8_t attr = 0;
-    std::int32_t size = 0;   // bytes, capped at 2,147,483,647
+    std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;
 };
 // 0 for found; otherwise a DOS error (ErrNoMoreFiles, ErrPathNotFound).

@@ -16,8 +16,8 @@ struct KeyScriptEnded : std::runtime_error {
 };
 
 class MemoryConsole : public ConsoleBackend {
-public:
-    std::deque<int> keys;        // DOS key bytes still to be read
+  public:
+    std::deque<int> keys;              // DOS key bytes still to be read
     bool endOfInputWhenEmpty = false;  // give -1 (terminal gone) instead of throwing
     int reads = 0;
     int bells = 0;

@@ -110,7 +110,10 @@ TEST_F(TextReadTest, TheScanFindsWhatLineByLineReadingFinds) {
         {"LF alone: the first line holds the key", "AAA\nBBB\r", "AAA\nB", 152, "AAA\nBBB"},
         {"1Ah in the middle ends the file", "AAA\rBBB\x1A\rCCC\r", "CCC", 152, ""},
         {"1Ah cuts the matching line", "AAA\rBBB ok\x1Amore\r", "BBB", 152, "BBB ok"},
-        {"1Ah cuts the key", "AAA\rBB\x1A" "B\r", "BBB", 152, ""},
+        {"1Ah cuts the key",
+         "AAA\rBB\x1A"
+         "B\r",
+         "BBB", 152, ""},
         {"an empty key matches nothing", "AAA\r", "", 152, ""},
         {"a key holding a CR matches nothing", "AA\rBB\r", "AA\rBB", 152, ""},
         {"empty file", "", "AAA", 152, ""},
