@@ -45,7 +45,7 @@ void drawExitNotice() {
 
     noticeLine("");
     noticeLine("The launcher for Atari 8-bit emulators and SIO tools.");
-    noticeLine("Your drives and options are as you left them; see you soon.");
+    noticeLine("Comments live in KOLVE.DAT, saved settings in KOLVE.CFG.");
 
     setTextColour(LightGrey);
     writeText(" \xC8");
