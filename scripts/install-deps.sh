@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building and testing KOLVE needs and a fresh machine may lack.
+# Installs what building and testing KOLVE needs and a fresh machine may lack;
+# the benchmark and fuzz scripts name the few packages they need on top.
 # Only missing packages are installed; nothing is fetched when all are there.
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev ninja-build python3-pyte python3-pil dosbox nasm "$@"; do
+for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux python3 ninja-build dosbox nasm "$@"; do
     have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

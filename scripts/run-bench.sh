@@ -3,7 +3,7 @@
 # figures written to bench/RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh nnn mc strace
+bash scripts/install-deps.sh nnn mc strace python3-pyte
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVE_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)"
 work=$(mktemp -d)

@@ -4,6 +4,7 @@
 # libFuzzer finds stay in build-fuzz/corpus/; a crash is kept there as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh clang libclang-rt-14-dev
 seconds=${FUZZ_SECONDS:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DKOLVE_TESTS=OFF -DKOLVE_FUZZ=ON \
