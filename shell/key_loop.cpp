@@ -38,22 +38,17 @@ std::string homeConfigurationFile() {
 }
 
 void drawSaveChangesBox() {
+    const std::string line(21, DoubleHorizontal);
     setBackground(Black);
-    put(28, 12,
-        "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-        "\xBB",
-        White);
-    put(28, 13, "\xBA ", White);
+    put(28, 12, DoubleTopLeft + line + DoubleTopRight, White);
+    put(28, 13, std::string(1, DoubleVertical) + ' ', White);
     put(30, 13, "Save Changes? (", Yellow);
     put(45, 13, "Y", LightRed);
     put(46, 13, "/", Yellow);
     put(47, 13, "N", LightRed);
     put(48, 13, ")", Yellow);
-    put(49, 13, " \xBA", White);
-    put(28, 14,
-        "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-        "\xBC",
-        White);
+    put(49, 13, std::string(" ") + DoubleVertical, White);
+    put(28, 14, DoubleBottomLeft + line + DoubleBottomRight, White);
 }
 
 // Z: the nine lines again from the file, the editor, and the question. The

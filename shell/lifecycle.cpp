@@ -16,22 +16,32 @@ namespace {
 // closed in column 76.
 void noticeLine(std::string_view text) {
     setTextColour(LightGrey);
-    writeText(" \xBA  ");
+    writeChar(' ');
+    writeChar(DoubleVertical);
+    writeText("  ");
     writeText(text);
     for (int column = 5 + static_cast<int>(text.size()); column < 76; ++column) writeChar(' ');
-    writeChar('\xBA');
+    writeChar(DoubleVertical);
+    writeLineEnd();
+}
+
+// The top or bottom of the frame, from column 2 to column 76.
+void noticeEdge(char left, char right) {
+    setTextColour(LightGrey);
+    writeChar(' ');
+    writeChar(left);
+    writeText(std::string(73, DoubleHorizontal));
+    writeChar(right);
     writeLineEnd();
 }
 
 void drawExitNotice() {
-    setTextColour(LightGrey);
-    writeText(" \xC9");
-    writeText(std::string(73, DoubleHorizontal));
-    writeChar('\xBB');
-    writeLineEnd();
+    noticeEdge(DoubleTopLeft, DoubleTopRight);
 
     // The title row: "KOLVE-Launcher [" from column 11.
-    writeText(" \xBA        ");
+    writeChar(' ');
+    writeChar(DoubleVertical);
+    writeText(std::string(8, ' '));
     setTextColour(White);
     writeText("KOLVE-Launcher [");
     setTextColour(Yellow);
@@ -40,18 +50,14 @@ void drawExitNotice() {
     writeChar(']');
     setTextColour(LightGrey);
     writeText(std::string(36, ' '));
-    writeChar('\xBA');
+    writeChar(DoubleVertical);
     writeLineEnd();
 
     noticeLine("");
     noticeLine("The launcher for Atari 8-bit emulators and SIO tools.");
     noticeLine("Comments live in KOLVE.DAT, saved settings in KOLVE.CFG.");
 
-    setTextColour(LightGrey);
-    writeText(" \xC8");
-    writeText(std::string(73, DoubleHorizontal));
-    writeChar('\xBC');
-    writeLineEnd();
+    noticeEdge(DoubleBottomLeft, DoubleBottomRight);
 }
 
 }  // namespace
