@@ -55,8 +55,15 @@ struct SharedStatuses {
 SharedStatuses shared;
 
 // Fills st from the entry's own status, read now or earlier in this batch.
+// A directory, as the listing names it, needs none: a search gives it no
+// size, and its attributes follow from its kind and name alone.
 bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
     const dospath::DosName& entry = s.listing->names[index];
+    if (entry.directory) {
+        st.st_mode = S_IFDIR;
+        st.st_size = 0;
+        return true;
+    }
     if (shared.batches == 0) return fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
     if (shared.listing != s.listing) {
         shared.listing = s.listing;
@@ -103,7 +110,9 @@ std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
         attr |= AttrArchive;
     else
         attr |= AttrSystem;  // devices, pipes and sockets are no ordinary files
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attr |= AttrReadOnly;
+    // Read-only is a file's attribute; a directory is never opened for writing.
+    if (!S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attr |= AttrReadOnly;
     if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
         attr |= AttrHidden;
     return attr;

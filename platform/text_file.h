@@ -3,10 +3,26 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/dos.h"
+
+// Bytes read from a file. They are not cleared first: every byte is read
+// into before it is looked at, and a lookup opens the file on every key.
+struct ReadBuffer {
+    ReadBuffer() = default;
+    explicit ReadBuffer(std::size_t n)
+        : bytes(std::make_unique_for_overwrite<char[]>(n)), count(n) {}
+    char* data() { return bytes.get(); }
+    const char* data() const { return bytes.get(); }
+    std::size_t size() const { return count; }
+    char operator[](std::size_t i) const { return bytes[i]; }
+
+  private:
+    std::unique_ptr<char[]> bytes;
+    std::size_t count = 0;
+};
 
 struct TextFileState {
     enum class Mode { Reading, Creating, Appending };
@@ -18,9 +34,10 @@ struct TextFileState {
     std::string tempPath;
 
     // Reading: the window [start, end) of buffer holds the next bytes;
-    // bufferOffset is the file offset of buffer[0]. Once ended (the physical
-    // end or a 1Ah), nothing more is read.
-    std::vector<char> buffer;
+    // bufferOffset is the file offset of buffer[0] (below 0 when the window
+    // starts further in). Once ended (the physical end or a 1Ah), nothing
+    // more is read.
+    ReadBuffer buffer;
     std::size_t start = 0;
     std::size_t end = 0;
     long long bufferOffset = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos_world.h"
@@ -16,22 +17,46 @@
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t Page = 4096;
 constexpr char CtrlZ = 0x1A;
 constexpr int ErrFileNotOpen = 103;
+
+// Where the byte at `fileOffset` goes in `buffer`: at the same place within
+// a page of memory as within a page of the file. The kernel's copy from the
+// cached file into the buffer is then aligned at both ends; on some
+// processors a copy whose target lies a few bytes past its source's
+// alignment runs several times slower.
+std::size_t alignedSpot(const ReadBuffer& buffer, long long fileOffset) {
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return (Page - address % Page) % Page + static_cast<std::size_t>(fileOffset % Page);
+}
+
+// Puts the window's unread bytes at their aligned spot: in the buffer
+// itself, or in `larger`, which then takes its place.
+void placeWindow(TextFileState& s, ReadBuffer larger = {}) {
+    const std::size_t held = s.end - s.start;
+    const long long first = s.bufferOffset + static_cast<long long>(s.start);
+    if (larger.size() > 0) {
+        const std::size_t spot = alignedSpot(larger, first);
+        std::memcpy(larger.data() + spot, s.buffer.data() + s.start, held);
+        s.buffer = std::move(larger);
+        s.start = spot;
+    } else if (const std::size_t spot = alignedSpot(s.buffer, first); spot != s.start) {
+        std::memmove(s.buffer.data() + spot, s.buffer.data() + s.start, held);
+        s.start = spot;
+    }
+    s.end = s.start + held;
+    s.bufferOffset = first - static_cast<long long>(s.start);
+}
 
 // Reads until at least `wanted` bytes are in the window or the file ends.
 // A 1Ah ends the data where it stands: the bytes behind it never enter the
 // window, so the line scans below look for CR alone.
 void refill(TextFileState& s, std::size_t wanted, const char* operation) {
-    if (s.start > 0) {
-        std::memmove(s.buffer.data(), s.buffer.data() + s.start, s.end - s.start);
-        s.bufferOffset += static_cast<long long>(s.start);
-        s.end -= s.start;
-        s.start = 0;
-    }
-    while (s.end < wanted && !s.ended) {
+    placeWindow(s);
+    while (s.end - s.start < wanted && !s.ended) {
         if (s.buffer.size() - s.end < ReadChunk / 2)
-            s.buffer.resize(std::max(s.buffer.size() * 2, s.end + ReadChunk));
+            placeWindow(s, ReadBuffer(std::max(s.buffer.size() * 2, s.end + ReadChunk + Page)));
         ssize_t n = faulted(FaultPoint::Read)
                         ? -1
                         : read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
@@ -109,7 +134,8 @@ void textOpenRead(TextFile& f, std::string_view path) {
     auto s = std::make_unique<TextFileState>();
     if (int code = openExisting(path, O_RDONLY, s->fd, s->hostPath))
         runtimeError(code, "textOpenRead");
-    s->buffer.resize(ReadChunk);
+    // Room for a chunk after the window's aligned spot in the first pages.
+    s->buffer = ReadBuffer(ReadChunk + 2 * Page);
     f.state = std::move(s);
 }
 
@@ -142,40 +168,117 @@ void textSkipLine(TextFile& f) {
     }
 }
 
-// The lookup's scan of a whole file: each line is tested where it begins
-// and passed over with one search for its CR, in the buffer itself. A
-// failing read is reported as the text read it stands for.
+namespace {
+
+// The key a lookup looks for at the start of each line. Its first eight
+// bytes are tested as one word, so a line that differs early costs one
+// comparison and no call.
+class LineKey {
+  public:
+    LineKey(std::string_view key, std::size_t maxChars) : key_(key) {
+        // A text stops before its CR, so a key holding one begins no line.
+        canMatch_ = !key.empty() && key.size() <= maxChars &&
+                    std::memchr(key.data(), '\r', key.size()) == nullptr;
+        unsigned char bytes[8] = {}, ones[8] = {};
+        const std::size_t n = std::min<std::size_t>(key.size(), 8);
+        std::memcpy(bytes, key.data(), n);
+        std::memset(ones, 0xFF, n);
+        std::memcpy(&prefix_, bytes, 8);
+        std::memcpy(&mask_, ones, 8);
+    }
+    std::size_t size() const { return key_.size(); }
+    // Whether the line at `line`, with at least size() bytes in the buffer,
+    // begins with the key.
+    bool begins(const char* line) const {
+        return canMatch_ && line[0] == key_[0] && std::memcmp(line, key_.data(), key_.size()) == 0;
+    }
+    // The same, where at least eight bytes follow `line` in the buffer.
+    bool beginsWide(const char* line) const {
+        std::uint64_t word;
+        std::memcpy(&word, line, 8);
+        return canMatch_ && ((word ^ prefix_) & mask_) == 0 &&
+               std::memcmp(line, key_.data(), key_.size()) == 0;
+    }
+
+  private:
+    std::string_view key_;
+    bool canMatch_ = false;
+    std::uint64_t prefix_ = 0;
+    std::uint64_t mask_ = 0;
+};
+
+// Passes over the run of lines at `line` that are `length` bytes long with a
+// lone CR, as the records of a database are, without a search per line:
+// each line's last byte is checked for its CR and then blanked out, after
+// which one search over the whole run finds any CR that would make a line
+// shorter. The blanked bytes lie behind the read position once this returns
+// and are never read again; those of lines still ahead are put back. Returns
+// the first line it did not pass over; `found` tells that the key begins it.
+char* passEqualLines(char* line, const char* end, std::size_t length, const LineKey& key,
+                     bool& found) {
+    // Each line passed over needs the byte after its CR in the buffer.
+    const std::size_t whole =
+        end - line > 1 ? static_cast<std::size_t>(end - line - 1) / length : 0;
+    std::size_t passed = 0;
+    found = false;
+    for (; passed < whole; ++passed) {
+        char* here = line + passed * length;
+        if (key.beginsWide(here)) {
+            found = true;
+            break;
+        }
+        if (here[length - 1] != '\r' || here[length] == '\n') break;
+        here[length - 1] = ' ';
+    }
+    if (const void* stray = std::memchr(line, '\r', passed * length)) {
+        const std::size_t sound =
+            static_cast<std::size_t>(static_cast<const char*>(stray) - line) / length;
+        for (std::size_t i = sound; i < passed; ++i) line[i * length + length - 1] = '\r';
+        found = false;
+        return line + sound * length;
+    }
+    return line + passed * length;
+}
+
+}  // namespace
+
+// The lookup's scan of a whole file: each line is tested where it begins,
+// in the buffer itself, and passed over with one search for its CR, or
+// with a run of lines of the same length at once. A failing read is
+// reported as the text read it stands for.
 std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t maxChars) {
     constexpr const char* Operation = "textRead";
     TextFileState& s = openedForReading(f, "textRead");
-    // A text stops before its CR, so a key holding one begins no line.
-    const bool canMatch = !key.empty() && key.size() <= maxChars &&
-                          std::memchr(key.data(), '\r', key.size()) == nullptr;
+    const LineKey lineKey(key, maxChars);
+    // A run needs room for the key and for the eight bytes tested as one.
+    const std::size_t shortestRun = std::max<std::size_t>(key.size(), 8) + 1;
     for (;;) {
         need(s, std::max<std::size_t>(key.size(), 1), Operation);
         if (s.start == s.end) return {};
         // The lines that lie in the window with the byte after their CR are
         // tested and passed over here, without a look at the file.
-        const char* base = s.buffer.data();
-        const char* next = base + s.start;
+        char* const base = s.buffer.data();
+        char* next = base + s.start;
         const char* const end = base + s.end;
         while (static_cast<std::size_t>(end - next) > key.size()) {
-            if (canMatch && next[0] == key[0] && std::memcmp(next, key.data(), key.size()) == 0) {
-                s.start = static_cast<std::size_t>(next - base);
-                return textRead(f, maxChars);
-            }
-            const char* cr = static_cast<const char*>(std::memchr(next, '\r', end - next));
+            if (lineKey.begins(next)) break;
+            char* cr = static_cast<char*>(std::memchr(next, '\r', end - next));
             if (!cr || end - cr < 2) break;
+            const std::size_t length = static_cast<std::size_t>(cr + 1 - next);
             next = cr + 1 + (cr[1] == '\n');
+            bool found = false;
+            if (cr[1] != '\n' && length > shortestRun)
+                next = passEqualLines(next, end, length, lineKey, found);
+            if (found) break;
         }
         s.start = static_cast<std::size_t>(next - base);
+        if (static_cast<std::size_t>(end - next) >= key.size() && lineKey.begins(next))
+            return textRead(f, maxChars);
         need(s, std::max<std::size_t>(key.size(), 1), Operation);
         if (s.start == s.end) return {};
         const char* line = s.buffer.data() + s.start;
         std::size_t held = s.end - s.start;
-        if (canMatch && held >= key.size() && line[0] == key[0] &&
-            std::memcmp(line, key.data(), key.size()) == 0)
-            return textRead(f, maxChars);
+        if (held >= key.size() && lineKey.begins(line)) return textRead(f, maxChars);
         const char* cr = nextCr(s, held);
         while (!cr) {
             s.start = s.end;

@@ -80,7 +80,8 @@ std::string aliasOf(const AliasParts& parts, unsigned number) {
 // case the one first in byte order keeps it. Everything else gets the first
 // free ~N alias, in host name order, so the same content gives the same
 // aliases whatever order the directory delivers its entries in.
-std::vector<DosName> assignNames(std::vector<std::string> hosts) {
+std::vector<DosName> assignNames(std::vector<std::string> hosts,
+                                 const std::vector<bool>& directories = {}) {
     std::vector<DosName> names(hosts.size());
     std::unordered_map<std::string, std::size_t> taken;
     taken.reserve(hosts.size());
@@ -109,7 +110,10 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts) {
         taken.emplace(alias, i);
         names[i].dos = std::move(alias);
     }
-    for (std::size_t i = 0; i < hosts.size(); ++i) names[i].host = std::move(hosts[i]);
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        names[i].host = std::move(hosts[i]);
+        names[i].directory = i < directories.size() && directories[i];
+    }
     std::sort(names.begin(), names.end(),
               [](const DosName& a, const DosName& b) { return a.dos < b.dos; });
     return names;
@@ -119,13 +123,15 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return nullptr;
     std::vector<std::string> hosts;
+    std::vector<bool> directories;
     while (dirent* entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         hosts.emplace_back(entry->d_name);
+        directories.push_back(entry->d_type == DT_DIR);
     }
     closedir(dir);
     auto listing = std::make_shared<Listing>();
-    listing->names = assignNames(std::move(hosts));
+    listing->names = assignNames(std::move(hosts), directories);
     return listing;
 }
 

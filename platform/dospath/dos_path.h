@@ -26,6 +26,9 @@ std::string formatDriveMap(const DriveMap& map);
 struct DosName {
     std::string dos;   // the 8.3 name DOS sees, upper case
     std::string host;  // the host entry's own name
+    // The directory listing itself said that the entry is a directory (not
+    // a link to one), so a search needs no look at its status.
+    bool directory = false;
 };
 // The entries of one host directory with their 8.3 names ("." and ".."
 // left out). The same content always yields the same aliases.

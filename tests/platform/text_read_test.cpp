@@ -63,6 +63,21 @@ std::string records(int count, int width = 152) {
     return bytes;
 }
 
+// records(count) with record `index` (its 152 characters and CR) replaced
+// by `bytes`, to break the run of equal lines that the scan passes over at
+// once.
+std::string breakingRecord(int count, int index, std::string_view bytes) {
+    std::string file = records(count);
+    file.replace(152 + 153 * static_cast<std::size_t>(index), 153, bytes);
+    return file;
+}
+
+// `text` and the blanks that make it a record of 152 characters and its CR.
+std::string padded(std::string text) {
+    text.resize(152, ' ');
+    return text + "\r";
+}
+
 // A file larger than the reader's 64 KiB buffer whose line "TARGET..."
 // begins `shift` bytes from the boundary at 65536, so that the key, or the
 // CR and LF before it, straddle the boundary.
@@ -121,6 +136,25 @@ TEST_F(TextReadTest, TheScanFindsWhatLineByLineReadingFinds) {
         {"the line end fills the buffer", straddling(0, "\r\n"), "TARGET.ATR", 152, Target},
         {"the LF begins the next buffer", straddling(1, "\r\n"), "TARGET.ATR", 152, Target},
         {"the CR begins the next buffer", straddling(1, "\r"), "TARGET.ATR", 152, Target},
+        {"a CR inside a record begins a line", breakingRecord(50, 20, padded("JUNK\rGAME99.ATR")),
+         "GAME99.ATR", 152, "GAME99.ATR" + std::string(137, ' ')},
+        {"the record behind a CR inside a record", breakingRecord(50, 20, padded("JUNK\r")),
+         "GAME21.ATR", 152, "GAME21.ATR" + std::string(142, ' ')},
+        {"a CR LF inside a run of records", breakingRecord(50, 20, padded("GAME20.ATR") + "\n"),
+         "GAME30.ATR", 152, "GAME30.ATR" + std::string(142, ' ')},
+        {"a shorter record inside a run", breakingRecord(50, 20, "GAME20.ATR short\r"),
+         "GAME30.ATR", 152, "GAME30.ATR" + std::string(142, ' ')},
+        {"a record without its CR inside a run", breakingRecord(50, 20, std::string(153, 'n')),
+         "GAME30.ATR", 152, "GAME30.ATR" + std::string(142, ' ')},
+        {"the line swallowed by a record without its CR",
+         breakingRecord(50, 20, std::string(153, 'n')), "GAME21.ATR", 152, ""},
+        {"1Ah inside a run", breakingRecord(50, 20, padded("GAME20\x1A")), "GAME30.ATR", 152, ""},
+        {"the first of two records with the key",
+         breakingRecord(50, 40, padded("GAME30.ATR second")), "GAME30.ATR", 152,
+         "GAME30.ATR" + std::string(142, ' ')},
+        {"a key shorter than eight characters", records(100), "GAME42", 152,
+         "GAME42.ATR" + std::string(142, ' ')},
+        {"records too short for a run", records(50, 9), "GAME42.AT", 152, "GAME42.AT"},
         {"no CR for more than a buffer", std::string(150000, 'q') + "\rTARGET\r", "TARGET", 152,
          "TARGET"},
     };

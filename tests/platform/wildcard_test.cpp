@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/dos.h"
@@ -118,6 +119,29 @@ TEST_F(WildcardTest, EachStepGivesAttributesAndSize) {
     EXPECT_NE(findFirst("C:\\NOPE\\*.*", AttrDirectory, rec), 0);
 }
 
+// Directories are known from the listing itself; links are followed to what
+// they name, and a link to nothing is passed over.
+TEST_F(WildcardTest, ASearchTellsDirectoriesFilesAndLinksApart) {
+    makeDirectory(onC("GAMES/LOCKED"));
+    chmod(onC("GAMES/LOCKED").c_str(), 0555);
+    makeDirectory(onC("UTILS"));
+    writeFile(onC("GAMES/IMAGE.ATR"), std::string(720, 'i'));
+    symlink(onC("UTILS").c_str(), onC("GAMES/TODIR").c_str());
+    symlink(onC("GAMES/IMAGE.ATR").c_str(), onC("GAMES/TOFILE.ATR").c_str());
+    symlink(onC("GAMES/GONE.ATR").c_str(), onC("GAMES/DANGLING.ATR").c_str());
+    SearchBatch oneLook;
+    SearchRec rec;
+    std::vector<std::tuple<std::string, int, std::int32_t>> seen;
+    for (int found = findFirst("C:\\GAMES\\*.*", AttrDirectory, rec); found == 0;
+         found = findNext(rec))
+        seen.emplace_back(rec.name, rec.attr, rec.size);
+    const std::vector<std::tuple<std::string, int, std::int32_t>> expected = {
+        {".", AttrDirectory, 0},      {"..", AttrDirectory, 0},    {"IMAGE.ATR", AttrArchive, 720},
+        {"LOCKED", AttrDirectory, 0}, {"TODIR", AttrDirectory, 0}, {"TOFILE.ATR", AttrArchive, 720},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WildcardTest, AFileAbove2GiBReportsTheLargestSize) {
     writeFile(onC("BIG.ATR"), "");
     ASSERT_EQ(truncate(onC("BIG.ATR").c_str(), 3LL << 30), 0);  // sparse
@@ -137,6 +161,9 @@ TEST_F(WildcardTest, AttributesOfFilesAndDirectories) {
     writeFile(onC("GAMES/LOCKED.ATR"), "x");
     chmod(onC("GAMES/LOCKED.ATR").c_str(), 0444);
     writeFile(onC(".profile"), "x");
+    makeDirectory(onC("LOCKED"));
+    chmod(onC("LOCKED").c_str(), 0555);
+    symlink(onC("GAMES").c_str(), onC("LINKED").c_str());
     struct Case {
         const char* name;
         const char* path;
@@ -149,6 +176,8 @@ TEST_F(WildcardTest, AttributesOfFilesAndDirectories) {
         {"dot dot", "C:\\GAMES\\..", AttrDirectory},
         {"file", "C:\\games\\game.atr", AttrArchive},
         {"read-only file", "C:\\GAMES\\LOCKED.ATR", AttrArchive | AttrReadOnly},
+        {"directory without write permission", "C:\\LOCKED", AttrDirectory},
+        {"link to a directory", "C:\\LINKED", AttrDirectory},
         {"hidden directory", "C:\\CACHE~1", AttrDirectory | AttrHidden},
         {"hidden file", "C:\\PROFIL~1", AttrArchive | AttrHidden},
         {"missing", "C:\\GAMES\\NOPE.ATR", 0},
