@@ -102,9 +102,10 @@ std::string nameIn(int records, bool found) {
     return found ? numbered(records - 1) : MissingName;
 }
 
-// The floor: open, read the whole file in 64 KiB blocks, close.
+// The floor: open, read the whole file in 64 KiB blocks, close. The buffer
+// starts a page, the fastest place for the kernel to copy to.
 std::size_t readWhole(const fs::path& file) {
-    static char buffer[64 * 1024];
+    alignas(4096) static char buffer[64 * 1024];
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) std::abort();
     std::size_t total = 0;

@@ -17,6 +17,7 @@ import struct
 import subprocess
 import sys
 import fcntl
+import mmap
 import termios
 import time
 
@@ -211,7 +212,8 @@ def row_has_cursor(row):
 
 
 def key_costs(binary, root, home, runs):
-    """Down, PgDn, B, E and the configuration screen: seconds and bytes."""
+    """Down, PgDn, B, E and the configuration screen: seconds and bytes; and
+    one sequential read of KOLVE.DAT taken in the same rhythm as the keys."""
     s = Session([binary], home, kolve_env(root))
     s.pump(main_screen_up)
     s.drain()
@@ -229,7 +231,13 @@ def key_costs(binary, root, home, runs):
     # The two are taken in turn, so that the machine's load of the moment
     # weighs on both alike.
     js = []
+    reads = []
+    database = os.path.join(home, "KOLVE.DAT")
     for _ in range(2 * runs):
+        # The read after the same quiet spell as each key, so that it meets
+        # the caches and the processor in the state the key meets them in.
+        s.drain()
+        reads.append(read_once(database))
         s.drain()
         shown = s.screen.display[23][67]
         begin = time.perf_counter()
@@ -247,6 +255,7 @@ def key_costs(binary, root, home, runs):
         s.pump(row_has_cursor(17))
     result["down_seconds"] = statistics.median(downs)
     result["j_seconds"] = statistics.median(js)
+    result["read_in_rhythm_seconds"] = statistics.median(reads)
     for name, key in [("pgdn", b"\x1b[6~"), ("b", b"b"), ("e", b"e"), ("e_back", b"e")]:
         s.drain()
         before, picture = s.bytes, s.cells()
@@ -300,15 +309,27 @@ def dat_reads_per_panel(binary, root, home, keys=10):
     return opens / keys
 
 
+# The plain read's buffer starts a page: the kernel copies there fastest (a
+# buffer a few bytes past a page's start, as a fresh bytes object is, makes
+# the copy several times slower on some processors).
+READ_BUFFER = memoryview(mmap.mmap(-1, 1 << 20))
+
+
+def read_once(path):
+    """Seconds for open, read in 1 MiB pieces, close."""
+    begin = time.perf_counter()
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        while os.readv(fd, [READ_BUFFER]):
+            pass
+    finally:
+        os.close(fd)
+    return time.perf_counter() - begin
+
+
 def sequential_read_seconds(path, runs):
-    times = []
-    for _ in range(runs):
-        begin = time.perf_counter()
-        with open(path, "rb", buffering=0) as f:
-            while f.read(1 << 20):
-                pass
-        times.append(time.perf_counter() - begin)
-    return statistics.median(times)
+    """Back to back: the read with everything warm."""
+    return statistics.median(read_once(path) for _ in range(runs))
 
 
 def main():

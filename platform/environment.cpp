@@ -16,6 +16,7 @@ constexpr const char* DefaultComspec = "C:\\COMMAND.COM";
 std::string dosPathList(const std::string& value) {
     if (value.find('/') == std::string::npos) return value;
     std::string list;
+    dospath::RealRoots realRoots;
     std::size_t start = 0;
     while (start <= value.size()) {
         std::size_t end = value.find(':', start);
@@ -24,7 +25,7 @@ std::string dosPathList(const std::string& value) {
         start = end + 1;
         std::string dos = entry.empty() || entry[0] != '/'
                               ? std::string()
-                              : dospath::hostToDos(dosworld::driveMap(), entry);
+                              : dospath::hostToDos(dosworld::driveMap(), entry, &realRoots);
         if (dos.empty()) continue;
         if (!list.empty()) list.push_back(';');
         list += dos;

@@ -160,7 +160,7 @@ std::string dosToHost(const DriveMap& map, std::string_view fullDosPath) {
     return host;
 }
 
-std::string hostToDos(const DriveMap& map, std::string_view hostPath) {
+std::string hostToDos(const DriveMap& map, std::string_view hostPath, RealRoots* realRoots) {
     if (hostPath.empty() || hostPath[0] != '/') return {};
     std::string path = normalHostPath(hostPath);
     std::size_t rootLength = 0;
@@ -170,9 +170,14 @@ std::string hostToDos(const DriveMap& map, std::string_view hostPath) {
         // The map or the path may name the place through a symbolic link.
         std::string real = realPathOf(path);
         if (real.empty()) return {};
-        DriveMap realMap;
-        for (int d = 1; d <= 26; ++d)
-            if (!map.root[d].empty()) realMap.root[d] = realPathOf(map.root[d]);
+        RealRoots once;
+        if (!realRoots) realRoots = &once;
+        if (!realRoots->known) {
+            for (int d = 1; d <= 26; ++d)
+                if (!map.root[d].empty()) realRoots->map.root[d] = realPathOf(map.root[d]);
+            realRoots->known = true;
+        }
+        const DriveMap& realMap = realRoots->map;
         drive = driveHolding(realMap, real, rootLength);
         if (drive == 0) return {};
         path = real;

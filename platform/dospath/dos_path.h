@@ -39,8 +39,15 @@ std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
 // exist kept as written, ".." never above the drive's root. Empty when the
 // drive is not mapped.
 std::string dosToHost(const DriveMap& map, std::string_view fullDosPath);
+// The drive roots with their symbolic links resolved, worked out once when
+// many host paths are turned into DOS paths in a row.
+struct RealRoots {
+    bool known = false;
+    DriveMap map;
+};
 // A host path to its full DOS path; empty when it lies on no mapped drive.
-std::string hostToDos(const DriveMap& map, std::string_view hostPath);
+std::string hostToDos(const DriveMap& map, std::string_view hostPath,
+                      RealRoots* realRoots = nullptr);
 
 // ---- Additions for the platform layer -------------------------------------
 
