@@ -1,4 +1,4 @@
-// buildCatalogue against the least any lister must do: one readdir pass and
+// buildCatalogue against the plain way to list a folder: one readdir pass and
 // one fstatat per entry of the same folder. The catalogue keeps a folder's
 // listing while the folder is unchanged, so it is measured twice: on a
 // folder seen before, and on a first visit, with every listing forgotten.

@@ -69,7 +69,8 @@ NOTES = """
   folder, the configuration screen included.
 - **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
   and one fstatat per entry of the same folder (relative to the open folder,
-  the cheapest way to look at every entry), the two in turn in every
+  the cheapest way to look at every entry; the catalogue itself needs no
+  status of an entry that the listing names a directory), the two in turn in every
   iteration so that the load of the moment weighs on both. The launcher keeps a folder's
   listing while the folder is unchanged, so a folder seen before and a first
   visit (every listing forgotten) are both shown. The catalogue takes the
@@ -105,10 +106,11 @@ MISSED = [
   which is most of either program's time; KOLVE also reads the folder's
   listing to give 8.3 names and checks its home folder and KOLVE.CFG.
 """),
-    ("buildCatalogue", """- **buildCatalogue**: one fstatat per entry, shared by the four scans
-  of one build, is most of its time (the kernel's path lookup and attribute
-  copy); on a first visit the listing is read and the 8.3 names are given
-  and sorted as well.
+    ("buildCatalogue", """- **buildCatalogue**: one fstatat per entry that the listing does not
+  already know as a directory, shared by the four scans of one build, is
+  most of its time (the kernel's path lookup and attribute copy); on a
+  first visit the listing is read and the 8.3 names are given and sorted
+  as well.
 """),
 ]
 
