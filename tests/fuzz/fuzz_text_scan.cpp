@@ -6,46 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos.h"
 #include "tests/fuzz/harness.h"
+#include "tests/support/line_scan.h"
 
 namespace {
-
-struct Found {
-    std::string line;
-    std::int32_t position = 0;
-    bool atEnd = false;
-    bool operator==(const Found&) const = default;
-};
-
-Found lineByLine(std::string_view key, std::size_t maxChars) {
-    TextFile f;
-    textOpenRead(f, "C:\\T.DAT");
-    Found found;
-    while (!textEof(f)) {
-        std::string_view line = textRead(f, maxChars);
-        if (!key.empty() && line.size() >= key.size() && line.substr(0, key.size()) == key) {
-            found.line = line;
-            break;
-        }
-        if (!textEof(f)) textSkipLine(f);
-    }
-    found.position = textPosition(f);
-    found.atEnd = textEof(f);
-    textClose(f);
-    return found;
-}
-
-Found scanned(std::string_view key, std::size_t maxChars) {
-    TextFile f;
-    textOpenRead(f, "C:\\T.DAT");
-    Found found;
-    found.line = textFindLine(f, key, maxChars);
-    found.position = textPosition(f);
-    found.atEnd = textEof(f);
-    textClose(f);
-    return found;
-}
 
 // The record of number i, `width` characters before its CR.
 std::string recordOf(std::size_t i, std::size_t width) {
@@ -81,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     writeHostFile(fuzzDriveC() / "T.DAT", file);
 
-    if (!(scanned(key, maxChars) == lineByLine(key, maxChars))) std::abort();
+    if (!(foundByScan("C:\\T.DAT", key, maxChars) == foundLineByLine("C:\\T.DAT", key, maxChars)))
+        std::abort();
     return 0;
 }

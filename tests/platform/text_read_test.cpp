@@ -4,52 +4,17 @@
 
 #include "platform/dos.h"
 #include "tests/support/kolve_test.h"
+#include "tests/support/line_scan.h"
 
-namespace {
-
-using TextReadTest = KolveTest;
-
-struct Found {
-    std::string line;  // "" when no line matched
-    std::int32_t position;
-    bool atEnd;
-    bool operator==(const Found&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f) {
+// Found where gtest looks for it, beside LineFound.
+std::ostream& operator<<(std::ostream& out, const LineFound& f) {
     return out << "line \"" << f.line << "\" (" << f.line.size() << " bytes), position "
                << f.position << (f.atEnd ? ", at the end" : "");
 }
 
-// The reading the scan stands in for: a text of at most maxChars, tested
-// against the key, then the rest of the line skipped.
-Found lineByLine(const char* path, std::string_view key, std::size_t maxChars) {
-    TextFile f;
-    textOpenRead(f, path);
-    Found found{"", 0, false};
-    while (!textEof(f)) {
-        std::string_view line = textRead(f, maxChars);
-        if (!key.empty() && line.size() >= key.size() && line.substr(0, key.size()) == key) {
-            found.line = line;
-            break;
-        }
-        if (!textEof(f)) textSkipLine(f);
-    }
-    found.position = textPosition(f);
-    found.atEnd = textEof(f);
-    textClose(f);
-    return found;
-}
+namespace {
 
-Found scanned(const char* path, std::string_view key, std::size_t maxChars) {
-    TextFile f;
-    textOpenRead(f, path);
-    Found found{std::string(textFindLine(f, key, maxChars)), 0, false};
-    found.position = textPosition(f);
-    found.atEnd = textEof(f);
-    textClose(f);
-    return found;
-}
+using TextReadTest = KolveTest;
 
 // Records of 152 characters, each ended by a lone CR, behind a header ended
 // by CR LF, as the database keeps them.
@@ -161,9 +126,9 @@ TEST_F(TextReadTest, TheScanFindsWhatLineByLineReadingFinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(onC("T.DAT"), c.bytes);
-        Found expected = lineByLine("C:\\T.DAT", c.key, c.maxChars);
+        LineFound expected = foundLineByLine("C:\\T.DAT", c.key, c.maxChars);
         EXPECT_EQ(expected.line, c.line);
-        EXPECT_EQ(scanned("C:\\T.DAT", c.key, c.maxChars), expected);
+        EXPECT_EQ(foundByScan("C:\\T.DAT", c.key, c.maxChars), expected);
     }
 }
 
