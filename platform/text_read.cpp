@@ -186,9 +186,8 @@ class LineKey {
         std::memcpy(&prefix_, bytes, 8);
         std::memcpy(&mask_, ones, 8);
     }
-    std::size_t size() const { return key_.size(); }
-    // Whether the line at `line`, with at least size() bytes in the buffer,
-    // begins with the key.
+    // Whether the line at `line`, with at least the key's length in the
+    // buffer, begins with the key.
     bool begins(const char* line) const {
         return canMatch_ && line[0] == key_[0] && std::memcmp(line, key_.data(), key_.size()) == 0;
     }
