@@ -29,11 +29,10 @@ std::string slurp(const fs::path& path) {
 }
 
 // A value of the pane from tmux's own formats: "#{pane_pid}".
-std::string paneValue(const fs::path& work, const std::string& format) {
+std::string paneValue(Pane& pane, const std::string& format) {
     std::string out;
-    runProgram(
-        {"tmux", "-S", (work / "tmux.sock").string(), "display-message", "-p", "-t", "t", format},
-        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, &out);
+    runProgram({"tmux", "-S", pane.socket(), "display-message", "-p", "-t", "t", format},
+               {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
@@ -47,8 +46,8 @@ pid_t firstChild(pid_t parent) {
 }
 
 // The launcher: under the pane's `timeout`, the wrapper script's child.
-pid_t launcherOf(const fs::path& work) {
-    pid_t script = firstChild(std::stoi(paneValue(work, "#{pane_pid}")));
+pid_t launcherOf(Pane& pane) {
+    pid_t script = firstChild(std::stoi(paneValue(pane, "#{pane_pid}")));
     return script > 0 ? firstChild(script) : 0;
 }
 
@@ -128,7 +127,7 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
                 pane.literal(c.typed);
                 ASSERT_TRUE(pane.waitFor(c.shown)) << pane.screen();
             }
-            pid_t launcher = launcherOf(work);
+            pid_t launcher = launcherOf(pane);
             ASSERT_GT(launcher, 0);
             ASSERT_EQ(kill(launcher, c.signal), 0);
             ASSERT_TRUE(waitUntil([&] {
@@ -138,8 +137,8 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
             })) << "the launcher still runs:\n"
                 << pane.screen();
             EXPECT_EQ(slurp(work / "status"), std::to_string(128 + c.signal) + "\n");
-            EXPECT_EQ(paneValue(work, "#{alternate_on}"), "0");
-            EXPECT_EQ(paneValue(work, "#{cursor_flag}"), "1") << "the cursor is hidden";
+            EXPECT_EQ(paneValue(pane, "#{alternate_on}"), "0");
+            EXPECT_EQ(paneValue(pane, "#{cursor_flag}"), "1") << "the cursor is hidden";
             std::istringstream modes(slurp(work / "modes"));
             std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
             for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})

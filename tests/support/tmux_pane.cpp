@@ -57,9 +57,20 @@ bool onPath(const char* program) {
     return false;
 }
 
+namespace {
+
+// Each pane has a server of its own: kill-server returns before the old
+// server is gone, and a new session on its socket could meet the dying one.
+std::string freshSocket(const std::filesystem::path& work) {
+    static int panes = 0;
+    return (work / ("tmux-" + std::to_string(++panes) + ".sock")).string();
+}
+
+}  // namespace
+
 Pane::Pane(const std::filesystem::path& work, const std::string& program,
            const std::vector<std::string>& extraEnv)
-    : socket_((work / "tmux.sock").string()) {
+    : socket_(freshSocket(work)) {
     env_ = {"KOLVE_DRIVES=C=" + work.string(),
             "LANG=C.UTF-8",
             "LC_ALL=C.UTF-8",
