@@ -28,15 +28,6 @@ std::string slurp(const fs::path& path) {
     return bytes.str();
 }
 
-// A value of the pane from tmux's own formats: "#{pane_pid}".
-std::string paneValue(Pane& pane, const std::string& format) {
-    std::string out;
-    runProgram({"tmux", "-S", pane.socket(), "display-message", "-p", "-t", "t", format},
-               {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
 pid_t firstChild(pid_t parent) {
     const std::string p = std::to_string(parent);
     std::ifstream children("/proc/" + p + "/task/" + p + "/children");
@@ -47,7 +38,7 @@ pid_t firstChild(pid_t parent) {
 
 // The launcher: under the pane's `timeout`, the wrapper script's child.
 pid_t launcherOf(Pane& pane) {
-    pid_t script = firstChild(std::stoi(paneValue(pane, "#{pane_pid}")));
+    pid_t script = firstChild(std::stoi(pane.value("#{pane_pid}")));
     return script > 0 ? firstChild(script) : 0;
 }
 
@@ -137,8 +128,8 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
             })) << "the launcher still runs:\n"
                 << pane.screen();
             EXPECT_EQ(slurp(work / "status"), std::to_string(128 + c.signal) + "\n");
-            EXPECT_EQ(paneValue(pane, "#{alternate_on}"), "0");
-            EXPECT_EQ(paneValue(pane, "#{cursor_flag}"), "1") << "the cursor is hidden";
+            EXPECT_EQ(pane.value("#{alternate_on}"), "0");
+            EXPECT_EQ(pane.value("#{cursor_flag}"), "1") << "the cursor is hidden";
             std::istringstream modes(slurp(work / "modes"));
             std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
             for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})

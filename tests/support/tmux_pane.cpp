@@ -104,6 +104,13 @@ std::string Pane::screen() {
     return out;
 }
 
+std::string Pane::value(const std::string& format) {
+    std::string out;
+    tmux({"display-message", "-p", "-t", "t", format}, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
 bool Pane::waitFor(const std::string& text) {
     for (int i = 0; i < 100; ++i) {
         if (screen().find(text) != std::string::npos) return true;

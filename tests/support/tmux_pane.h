@@ -28,8 +28,8 @@ class Pane {
     bool waitFor(const std::string& text);
     // Waits up to five seconds for the text to leave the pane.
     bool waitForGone(const std::string& text);
-    // The server's socket, for asking tmux about the pane directly.
-    const std::string& socket() const { return socket_; }
+    // A value from tmux's own formats, such as "#{pane_pid}".
+    std::string value(const std::string& format);
 
   private:
     int tmux(std::vector<std::string> args, std::string* output = nullptr);
