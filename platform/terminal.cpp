@@ -41,25 +41,10 @@ constexpr int MaxEscapeDelay = 10000;
 constexpr short ansiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Input modes that a full-screen tool may turn on and leave on: mouse
-// reporting in all its forms, focus events, bracketed paste. Sent to
-// terminals of the ECMA-48 kind only, which ignore modes they lack.
-constexpr const char* InputModesOff =
-    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l"
-    "\x1b[?1006l\x1b[?1015l\x1b[?2004l";
-
 std::string capability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
     return value;
-}
-
-// What the terminal gets to turn off what a tool may have left on, and the
-// keypad's application mode.
-std::string inputModesReset() {
-    std::string reset = capability("rmkx");
-    if (capability("cup").rfind("\x1b[", 0) == 0) reset += InputModesOff;
-    return reset;
 }
 
 class TerminalBackend final : public ConsoleBackend {
@@ -72,7 +57,7 @@ class TerminalBackend final : public ConsoleBackend {
           outputFd_(fileno(output)),
           charset_(charset) {
         if (charset_.singleByteInput) decoder_.setSingleByteCharset(&charset_.input);
-        if (!charset_.utf8) cellText_ = cellTexts();
+        if (!charset_.utf8) cellText_ = normalScreenCellTexts(charset_);
         modesReset_ = inputModesReset();
         setUpModes(shellModes);
         setUpColours();
@@ -254,29 +239,6 @@ class TerminalBackend final : public ConsoleBackend {
         };
         number("LINES", rows_);
         number("COLUMNS", columns_);
-    }
-
-    // The bytes of each cell on the normal screen, for a terminal that is
-    // not UTF-8: the line-drawing set switched on around the lines, as
-    // curses does (or its ASCII look-alikes where the terminal has none).
-    std::array<std::string, 256> cellTexts() const {
-        std::array<std::string, 256> texts;
-        std::string on = capability("smacs"), off = capability("rmacs");
-        for (int b = 0; b < 256; ++b) {
-            const CellGlyph& glyph = charset_.glyphs[b];
-            if (glyph.lineDrawing) {
-                chtype shown = NCURSES_ACS(static_cast<unsigned char>(glyph.character));
-                char letter = static_cast<char>(shown & A_CHARTEXT);
-                bool alternate = (shown & A_ALTCHARSET) != 0 && !on.empty();
-                texts[b] = alternate ? on + letter + off : std::string(1, letter);
-                continue;
-            }
-            char bytes[MB_LEN_MAX];
-            std::mbstate_t state{};
-            std::size_t length = std::wcrtomb(bytes, glyph.character, &state);
-            texts[b] = length == static_cast<std::size_t>(-1) ? "?" : std::string(bytes, length);
-        }
-        return texts;
     }
 
     void handleSignals(const ScreenModel& screen) {
