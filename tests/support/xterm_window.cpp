@@ -78,9 +78,12 @@ XtermWindow::XtermWindow(const std::filesystem::path& work, const std::string& p
         failure_ = "no pipe";
         return;
     }
-    server_ = startProgram(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "")}, {}, ends[1]);
+    // Should the test be killed before it stops them, the X server and the
+    // xterm still go within two minutes.
+    server_ =
+        startProgram({"timeout", "120", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp", "-noreset"},
+                     {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "")}, {}, ends[1]);
     close(ends[1]);
     std::string display = server_ > 0 ? readDisplayNumber(ends[0]) : "";
     close(ends[0]);
@@ -98,7 +101,7 @@ XtermWindow::XtermWindow(const std::filesystem::path& work, const std::string& p
     env_.insert(env_.end(), extraEnv.begin(), extraEnv.end());
     // xterm as it comes, but for F12, which prints the screen to a file.
     xterm_ =
-        startProgram({"xterm", "-geometry", "80x25+0+0", "-xrm",
+        startProgram({"timeout", "120", "xterm", "-geometry", "80x25+0+0", "-xrm",
                       "XTerm*VT100.translations: #override <Key>F12: print-immediate()", "-xrm",
                       "XTerm*printFileImmediate: " + (prints_ / "screen").string(), "-xrm",
                       "XTerm*printAttributes: 0", "-e", "timeout", "-k", "5", "120", program},
