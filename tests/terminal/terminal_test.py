@@ -290,6 +290,7 @@ def test_dumb_terminal_is_refused(work, kolve, keyecho):
     """A terminal that cannot place the cursor: one line on standard error,
     status 1, and no file written, not even on a first start."""
     import pty
+    import select
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(work)
@@ -297,16 +298,27 @@ def test_dumb_terminal_is_refused(work, kolve, keyecho):
         os.dup2(err, 2)
         env = dict(os.environ, TERM="dumb", KOLVE_DRIVES="C=" + work, LANG="C.UTF-8")
         os.execve(kolve, [kolve], env)
-    output = b""
-    while True:
+    output, status = b"", None
+    deadline = time.time() + 5.0
+    while time.time() < deadline:
+        if not select.select([fd], [], [], 0.1)[0]:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                break
+            status = None
+            continue
         try:
             chunk = os.read(fd, 4096)
         except OSError:
-            break
+            chunk = b""
         if not chunk:
             break
         output += chunk
-    _, status = os.waitpid(pid, 0)
+    else:
+        os.kill(pid, signal.SIGKILL)
+        raise Failure("still running on a dumb terminal; it wrote %r" % output[:200])
+    if status is None:
+        _, status = os.waitpid(pid, 0)
     os.close(fd)
     check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1, "exit status %r" % status)
     with open(os.path.join(work, "stderr")) as f:
