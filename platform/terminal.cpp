@@ -5,7 +5,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -14,12 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <optional>
 #include <string>
 
