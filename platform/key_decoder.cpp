@@ -209,6 +209,8 @@ void KeyDecoder::ground(unsigned char byte) {
         emit(byte);
     } else if (byte >= MetaDigit1 && byte <= MetaDigit8) {
         emitExtended(static_cast<unsigned char>(ScanAlt1 + (byte - MetaDigit1)));
+    } else if (singleByte_) {
+        character((*singleByte_)[byte]);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
         startUtf8(byte & 0x1F, 1, 0x80);
     } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -236,16 +238,15 @@ void KeyDecoder::escape(unsigned char byte) {
         paramsOverflow_ = false;
     } else if (byte >= '1' && byte <= '8') {
         emitExtended(static_cast<unsigned char>(ScanAlt1 + (byte - '1')));
-    } else if (byte == Esc) {
-        // Escape pressed twice: the first one is a key, the second may start
-        // a sequence.
+    } else if (byte < '0' || byte > '9') {
+        // No sequence starts so: the Escape key typed just before another
+        // key (fast, or joined by a multiplexer's prefix wait), or Alt with a
+        // key that has no meaning here and still types its character. A
+        // second ESC may itself start a sequence.
         emit(KeyEscape);
-        state_ = State::Escape;
-    } else if (byte >= 0x80) {
-        // Alt with a character beyond ASCII: the character.
         ground(byte);
     }
-    // Alt with any other ASCII key has no meaning here: dropped whole.
+    // Alt with 9 or 0 has a PC code of its own that the launcher never uses.
 }
 
 void KeyDecoder::csi(unsigned char byte) {
@@ -333,9 +334,22 @@ void KeyDecoder::utf8(unsigned char byte) {
     state_ = State::Ground;
     bool valid = codePoint_ >= utf8Minimum_ && codePoint_ <= 0x10FFFF &&
                  !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
-    if (!valid) return;
+    if (valid) character(codePoint_);
+}
+
+void KeyDecoder::character(char32_t codePoint) {
+    // xterm's default Alt sets the eighth bit of the key and sends the
+    // result as a character: Alt+1 is U+00B1. No text field takes these.
+    if (codePoint >= MetaDigit1 && codePoint <= MetaDigit8) {
+        emitExtended(static_cast<unsigned char>(ScanAlt1 + (codePoint - MetaDigit1)));
+        return;
+    }
     // Only the upper half of the code page is typed as characters: the
     // pictures of 01h-1Fh and 7Fh would read as control keys.
-    int byteCode = cp437FromUnicode(codePoint_);
+    int byteCode = cp437FromUnicode(codePoint);
     if (byteCode >= 0x80) emit(static_cast<unsigned char>(byteCode));
+}
+
+void KeyDecoder::setSingleByteCharset(const SingleByteCharset* table) {
+    singleByte_ = table;
 }

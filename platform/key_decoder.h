@@ -6,20 +6,30 @@
 //
 // Every form common terminals send is accepted whatever TERM says: normal and
 // application cursor keys, the VT220 "ESC [ n ~" keys, the Linux console's
-// F1-F5, Alt+1..8 as ESC + digit or with the meta bit, UTF-8 characters as
-// their code page 437 byte. A modified key (xterm's "ESC [ 1 ; m X") is its
-// plain key when the modifier is Shift on the cursor block, as on the PC;
+// F1-F5, Alt+1..8 as ESC + digit, with the meta bit, or as the characters
+// U+00B1..U+00B8 that xterm makes of them; typed characters (UTF-8, or one
+// byte each in a single-byte character set) as their code page 437 byte. A modified key (xterm's
+// "ESC [ 1 ; m X") is its plain key when the modifier is Shift on the cursor block, as on the PC;
 // other modifiers give PC codes of their own that the launcher never uses,
-// so those keys are dropped, like every unknown sequence, Alt with a letter,
-// and characters that code page 437 lacks. Nothing of a dropped sequence is
-// ever seen as ESC plus letters.
+// so those keys are dropped, like every unknown sequence and characters that
+// code page 437 lacks. Nothing of a dropped sequence is ever seen as ESC
+// plus letters; ESC and a byte that starts no sequence are two keys.
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <string>
 
+// The code point of each byte of a single-byte character set; 0 where the
+// byte is no character.
+using SingleByteCharset = std::array<char32_t, 256>;
+
 class KeyDecoder {
   public:
+    // Bytes 80h-FFh are read in `table` (kept by the caller) instead of as
+    // UTF-8; null goes back to UTF-8.
+    void setSingleByteCharset(const SingleByteCharset* table);
+
     void feed(const unsigned char* bytes, std::size_t count);
     void feed(unsigned char byte);
 
@@ -44,6 +54,7 @@ class KeyDecoder {
     void ss3(unsigned char byte);
     void utf8(unsigned char byte);
     void startUtf8(char32_t bits, int remaining, char32_t minimum);
+    void character(char32_t codePoint);
 
     void finishCsi(unsigned char final);
     void finishSs3(unsigned char final);
@@ -57,4 +68,5 @@ class KeyDecoder {
     char32_t codePoint_ = 0;
     char32_t utf8Minimum_ = 0;
     int utf8Remaining_ = 0;
+    const SingleByteCharset* singleByte_ = nullptr;
 };

@@ -5,22 +5,23 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_backend.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_probe.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_text.h"
 
@@ -35,18 +36,6 @@ constexpr int MaxEscapeDelay = 10000;
 constexpr short ansiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// The cells go out as UTF-8 whatever the user's locale: a locale of another
-// character set is taken as unset, since terminals speak UTF-8 today. In a
-// UTF-8 locale the byte-wise character classes stay those of the C locale,
-// so the rest of the program sees no difference.
-bool useUtf8() {
-    auto isUtf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
-    if (std::setlocale(LC_CTYPE, "") && isUtf8()) return true;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") && isUtf8()) return true;
-    std::setlocale(LC_CTYPE, "C");
-    return false;
-}
-
 std::string capability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
@@ -55,15 +44,21 @@ std::string capability(const char* name) {
 
 class TerminalBackend final : public ConsoleBackend {
   public:
-    TerminalBackend(SCREEN* screen, FILE* input, FILE* output, bool utf8, const termios* shellModes)
+    TerminalBackend(SCREEN* screen, FILE* input, FILE* output, const TerminalCharset& charset,
+                    const termios* shellModes)
         : screen_(screen),
           inputFd_(fileno(input)),
           output_(output),
           outputFd_(fileno(output)),
-          utf8_(utf8) {
+          charset_(charset) {
+        if (charset_.singleByteInput) decoder_.setSingleByteCharset(&charset_.input);
+        if (!charset_.utf8) cellText_ = normalScreenCellTexts(charset_);
+        modesReset_ = inputModesReset();
         setUpModes(shellModes);
         setUpColours();
         escapeDelay_ = escapeDelayMilliseconds();
+        rows_ = LINES;
+        columns_ = COLS;
         queryTerminalSize();
         // Until it has once come back from endwin, ncurses writes out every
         // cursor move of an update on its own; coming back (at the first
@@ -85,6 +80,12 @@ class TerminalBackend final : public ConsoleBackend {
         for (;;) {
             handleSignals(screen);
             int key = decoder_.next();
+            // Keys typed while the screen cannot be seen do nothing.
+            if (key >= 0 && tooSmall_) {
+                while (decoder_.next() >= 0) {
+                }
+                continue;
+            }
             if (key >= 0) return key;
             if (inputGone_) return -1;
             show(screen);
@@ -101,7 +102,8 @@ class TerminalBackend final : public ConsoleBackend {
         endwin();
         active_ = false;
         terminal_signals::setScreenActive(false);
-        std::string picture = normalScreenPicture(screen, eightColours_);
+        std::string picture = modesReset_;
+        picture += normalScreenPicture(screen, eightColours_, cellText_ ? &*cellText_ : nullptr);
         std::fwrite(picture.data(), 1, picture.size(), output_);
         std::fflush(output_);
     }
@@ -113,6 +115,9 @@ class TerminalBackend final : public ConsoleBackend {
         if (int sig = terminal_signals::takeTermination()) terminal_signals::endBy(sig);
         terminal_signals::setScreenActive(true);
         active_ = true;
+        // What the tool turned on is turned off before the screen comes back.
+        std::fwrite(modesReset_.data(), 1, modesReset_.size(), output_);
+        std::fflush(output_);
         queryTerminalSize();
         show(screen);
     }
@@ -128,7 +133,8 @@ class TerminalBackend final : public ConsoleBackend {
         // must not cut an update short.
         typeahead(-1);
         if (shellModes) {
-            std::string reset = capability("rmcup") + capability("cnorm") + capability("sgr0");
+            std::string reset =
+                capability("rmcup") + capability("cnorm") + capability("sgr0") + modesReset_;
             terminal_signals::setEmergencyReset(outputFd_, *shellModes, reset);
         }
     }
@@ -156,10 +162,9 @@ class TerminalBackend final : public ConsoleBackend {
     }
 
     void putCell(int row, int column, const Cell& cell) {
-        wchar_t text[2] = {0, 0};
-        char32_t glyph = cp437ToUnicode(cell.ch);
-        text[0] = utf8_ || glyph < 0x80 ? static_cast<wchar_t>(glyph) : L'?';
-        attr_t attributes = A_NORMAL;
+        const CellGlyph& glyph = charset_.glyphs[cell.ch];
+        wchar_t text[2] = {glyph.character, 0};
+        attr_t attributes = glyph.lineDrawing ? A_ALTCHARSET : A_NORMAL;
         bool bright = (cell.fg & 8) != 0;
         if (bright && (eightColours_ || !colour_)) attributes |= A_BOLD;
         short pair = colour_ ? static_cast<short>(pairFor(cell.fg & 15, cell.bg == Blue)) : 0;
@@ -193,7 +198,7 @@ class TerminalBackend final : public ConsoleBackend {
     void showSizeNotice() {
         werase(stdscr);
         std::string notice = "KOLVE needs a terminal of 80x25; this one is " +
-                             std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+                             std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
         mvwaddnstr(stdscr, 0, 0, notice.c_str(), COLS);
         curs_set(0);
         leaveok(stdscr, TRUE);
@@ -201,14 +206,34 @@ class TerminalBackend final : public ConsoleBackend {
         wrefresh(stdscr);
     }
 
+    // The curses screen is never bigger than the 80x25 that is drawn, so
+    // that a huge window costs nothing; the picture stands top-left in it.
     void queryTerminalSize() {
         winsize size;
-        if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resize_term(size.ws_row, size.ws_col);
+        if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            rows_ = size.ws_row;
+            columns_ = size.ws_col;
+        } else {
+            sizeFromEnvironment();
+        }
+        resize_term(std::min(rows_, ScreenRows), std::min(columns_, ScreenColumns));
         bool wasTooSmall = tooSmall_;
-        tooSmall_ = LINES < ScreenRows || COLS < ScreenColumns;
+        tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
         if (wasTooSmall && !tooSmall_) werase(stdscr);
         repaintAll_ = true;
+    }
+
+    // Without a terminal to ask, as curses does: LINES and COLUMNS.
+    void sizeFromEnvironment() {
+        auto number = [](const char* name, int& value) {
+            const char* text = std::getenv(name);
+            if (text == nullptr) return;
+            char* end = nullptr;
+            long n = std::strtol(text, &end, 10);
+            if (end != text && *end == '\0' && n > 0 && n <= 0xFFFF) value = static_cast<int>(n);
+        };
+        number("LINES", rows_);
+        number("COLUMNS", columns_);
     }
 
     void handleSignals(const ScreenModel& screen) {
@@ -272,7 +297,11 @@ class TerminalBackend final : public ConsoleBackend {
     int inputFd_;
     FILE* output_;
     int outputFd_;
-    bool utf8_;
+    TerminalCharset charset_;
+    std::optional<std::array<std::string, 256>> cellText_;
+    std::string modesReset_;
+    int rows_ = ScreenRows;
+    int columns_ = ScreenColumns;
     bool colour_ = false;
     bool eightColours_ = true;
     bool active_ = true;
@@ -295,26 +324,43 @@ int escapeDelayMilliseconds() {
     return value > MaxEscapeDelay ? MaxEscapeDelay : static_cast<int>(value);
 }
 
-std::unique_ptr<ConsoleBackend> makeTerminalBackend(FILE* input, FILE* output,
-                                                    const char* termType) {
+std::unique_ptr<ConsoleBackend> makeTerminalBackend(FILE* input, FILE* output, const char* termType,
+                                                    std::string* problem) {
     if (backendExists) return nullptr;
-    bool utf8 = useUtf8();
+    std::string missing = missingCapability(termType, fileno(output));
+    if (!missing.empty()) {
+        if (problem) *problem = missing;
+        return nullptr;
+    }
+    TerminalCharset charset = chooseTerminalCharset();
     termios shellModes;
     bool haveModes = tcgetattr(fileno(output), &shellModes) == 0;
     terminal_signals::install();
+    // The window's size is taken from the terminal by the backend itself,
+    // bounded; curses would make a screen of any size the kernel reports.
+    use_env(FALSE);
     SCREEN* screen = newterm(termType, output, input);
     if (screen == nullptr && termType == nullptr) screen = newterm("xterm", output, input);
     if (screen == nullptr) {
         terminal_signals::uninstall();
+        if (problem) *problem = "the terminal library cannot start on this terminal";
         return nullptr;
     }
     set_term(screen);
     backendExists = true;
-    return std::make_unique<TerminalBackend>(screen, input, output, utf8,
+    return std::make_unique<TerminalBackend>(screen, input, output, charset,
                                              haveModes ? &shellModes : nullptr);
 }
 
+std::unique_ptr<ConsoleBackend> makeTerminalBackend(std::string& problem) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        problem = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    return makeTerminalBackend(stdin, stdout, nullptr, &problem);
+}
+
 std::unique_ptr<ConsoleBackend> makeTerminalBackend() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    return makeTerminalBackend(stdin, stdout, nullptr);
+    std::string problem;
+    return makeTerminalBackend(problem);
 }

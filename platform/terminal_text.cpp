@@ -49,7 +49,8 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string normalScreenPicture(const ScreenModel& screen, bool eightColours) {
+std::string normalScreenPicture(const ScreenModel& screen, bool eightColours,
+                                const std::array<std::string, 256>* cellText) {
     int lastRow = 0;
     for (int r = 1; r <= ScreenRows; ++r)
         if (lastShownColumn(screen, r) > 0) lastRow = r;
@@ -62,7 +63,10 @@ std::string normalScreenPicture(const ScreenModel& screen, bool eightColours) {
             const Cell& cell = screen.at(c, r);
             std::string code = colourCode(cell, eightColours);
             if (code != current) out += current = code;
-            appendUtf8(out, cp437ToUnicode(cell.ch));
+            if (cellText)
+                out += (*cellText)[cell.ch];
+            else
+                appendUtf8(out, cp437ToUnicode(cell.ch));
         }
         if (!current.empty()) out += "\x1b[0m";
         out += "\r\n";

@@ -5,7 +5,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux python3 ninja-build dosbox nasm "$@"; do
+for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux python3 ninja-build dosbox nasm xterm xvfb xdotool xfonts-base locales "$@"; do
     have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -13,9 +13,9 @@ int main() {
         std::fprintf(stderr, "kolve: %s\n", error.c_str());
         return 2;
     }
-    auto terminal = makeTerminalBackend();
+    auto terminal = makeTerminalBackend(error);
     if (!terminal) {
-        std::fprintf(stderr, "kolve: standard input and output must be a terminal\n");
+        std::fprintf(stderr, "kolve: %s\n", error.c_str());
         return 1;
     }
     setConsoleBackend(std::move(terminal));

@@ -22,12 +22,24 @@ void drain(KeyDecoder& decoder) {
     }
 }
 
+// The single-byte set of a Latin-1 locale.
+const SingleByteCharset& latin1() {
+    static const SingleByteCharset table = [] {
+        SingleByteCharset t{};
+        for (int b = 0x80; b < 0x100; ++b) t[b] = static_cast<char32_t>(b);
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KeyDecoder decoder;
-    // The first byte chooses where the wait for more input runs out.
+    // The first byte chooses where the wait for more input runs out, and
+    // with its top bit whether the bytes are read as Latin-1 or UTF-8.
     std::size_t pause = size ? data[0] % 8 + 1 : 1;
+    if (size && (data[0] & 0x80)) decoder.setSingleByteCharset(&latin1());
     for (std::size_t i = 1; i < size; ++i) {
         decoder.feed(data[i]);
         if (i % pause == 0) {

@@ -14,8 +14,9 @@ using Keys = std::vector<int>;
 
 // Everything the decoder gives for `bytes`, with the wait for more run out
 // at the end, as the terminal does when nothing follows.
-Keys decode(std::string_view bytes) {
+Keys decode(std::string_view bytes, const SingleByteCharset* charset = nullptr) {
     KeyDecoder decoder;
+    decoder.setSingleByteCharset(charset);
     decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     decoder.flushPendingEscape();
     Keys keys;
@@ -115,7 +116,6 @@ TEST(KeyDecoder, DropsWhatNoKeyOfThePcGives) {
         {"unknown tilde number", "\x1b[99~F", {'F'}},
         {"unknown SS3", "\x1bOzG", {'G'}},
         {"plain CSI P is no F1", "\x1b[PH", {'H'}},
-        {"Alt+letter", "\x1bxI", {'I'}},
         {"Alt+9 and Alt+0",
          "\x1b"
          "9\x1b"
@@ -141,6 +141,76 @@ TEST(KeyDecoder, DropsWhatNoKeyOfThePcGives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode(c.bytes), c.keys);
+    }
+}
+
+// xterm's default Alt sets the eighth bit and sends the character: Alt+1
+// is U+00B1 in UTF-8. No text field takes these characters.
+TEST(KeyDecoder, XtermMetaCharactersAreAltDigits) {
+    const Case cases[] = {
+        {"Alt+1", "\xc2\xb1", ext(ScanAlt1)},
+        {"Alt+2", "\xc2\xb2", ext(0x79)},
+        {"Alt+3", "\xc2\xb3", ext(0x7A)},
+        {"Alt+4", "\xc2\xb4", ext(0x7B)},
+        {"Alt+5", "\xc2\xb5", ext(0x7C)},
+        {"Alt+6", "\xc2\xb6", ext(0x7D)},
+        {"Alt+7", "\xc2\xb7", ext(0x7E)},
+        {"Alt+8", "\xc2\xb8", ext(ScanAlt8)},
+        {"Alt+9 is no drive", "\xc2\xb9x", {'x'}},
+        {"Alt+0 is the degree sign", "\xc2\xb0", {0xF8}},
+        {"Alt+Shift+3 after Alt+1", "\xc2\xb1\xc2\xa3", {KeyExtended, ScanAlt1, KeyPound}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(c.bytes), c.keys);
+    }
+}
+
+// The Escape key typed fast before another key, or joined to it by a
+// multiplexer: both keys count. ESC and a digit stay Alt with the digit.
+TEST(KeyDecoder, EscapeAndAByteThatStartsNoSequenceAreTwoKeys) {
+    const Case cases[] = {
+        {"Y answers after Escape", "\x1bY", {KeyEscape, 'Y'}},
+        {"lower-case letter", "\x1bn", {KeyEscape, 'n'}},
+        {"punctuation", "\x1b!", {KeyEscape, '!'}},
+        {"Enter", "\x1b\r", {KeyEscape, KeyEnter}},
+        {"Backspace", "\x1b\x7f", {KeyEscape, KeyBackspace}},
+        {"pound sign", "\x1b\xc2\xa3", {KeyEscape, KeyPound}},
+        {"Escape, then a key that is a sequence", "\x1b\x1bOP", {KeyEscape, KeyExtended, ScanF1}},
+        {"digit",
+         "\x1b"
+         "3",
+         ext(0x7A)},
+        {"Alt+9 is dropped whole",
+         "\x1b"
+         "9Z",
+         {'Z'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(c.bytes), c.keys);
+    }
+}
+
+// In a single-byte locale every byte above 7Fh is one character of that set.
+TEST(KeyDecoder, SingleByteCharsetReadsOneByteACharacter) {
+    SingleByteCharset latin1{};
+    for (int b = 0x80; b < 0x100; ++b) latin1[b] = static_cast<char32_t>(b);
+    latin1[0xA4] = U'\u20AC';  // as Latin-9 has it: a character code page 437 lacks
+    const Case cases[] = {
+        {"pound sign", "\xa3", {KeyPound}},
+        {"e acute", "\xe9", {0x82}},
+        {"guillemet", "\xbb", {0xAF}},
+        {"meta digit stays Alt", "\xb3", ext(0x7A)},
+        {"a character code page 437 lacks", "\xa4Q", {'Q'}},
+        {"C1 control is no key", "\x9bR", {'R'}},
+        {"UTF-8 is read byte by byte", "\xc2\xa3", {KeyPound}},  // A-circumflex is no key
+        {"ESC then a character", "\x1b\xa3", {KeyEscape, KeyPound}},
+        {"sequences as ever", "\x1b[A", ext(ScanUp)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(c.bytes, &latin1), c.keys);
     }
 }
 

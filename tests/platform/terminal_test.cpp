@@ -1,13 +1,20 @@
 // The terminal backend over a pipe and a file: keys go in through the pipe,
 // what the terminal would receive is read back from the file.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/keyboard.h"
@@ -18,6 +25,7 @@ namespace {
 class TerminalTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        setenv("LC_ALL", locale(), 1);
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
         unsetenv("ESCDELAY");
@@ -36,7 +44,9 @@ class TerminalTest : public ::testing::Test {
         std::fclose(input_);
         std::fclose(output_);
         unsetenv("ESCDELAY");
+        unsetenv("LC_ALL");
     }
+    virtual const char* locale() const { return "C.UTF-8"; }
 
     void type(const std::string& bytes) {
         ASSERT_EQ(write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -125,6 +135,173 @@ TEST_F(TerminalTest, LeavingShowsThePictureOnTheNormalScreen) {
     before = sent();
     backend_->resume(screen_);
     EXPECT_NE(output().substr(static_cast<std::size_t>(before)).find('K'), std::string::npos);
+}
+
+// Every cell byte, drawn where the test can find it.
+void drawEveryByte(ScreenModel& screen) {
+    for (int b = 0; b < 256; ++b)
+        screen.at(1 + b % 64, 2 + b / 64) = {static_cast<unsigned char>(b), LightGrey, Black};
+}
+
+bool allAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+TEST_F(TerminalTest, ToolsInputModesAreTurnedOffWhenTheyEndAndAtTheEnd) {
+    type("a");
+    read();
+    for (const char* step : {"leave", "resume"}) {
+        SCOPED_TRACE(step);
+        long before = sent();
+        if (std::string(step) == "leave")
+            backend_->leave(screen_);
+        else
+            backend_->resume(screen_);
+        std::string now = output().substr(static_cast<std::size_t>(before));
+        for (const char* mode : {"\x1b[?1000l", "\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l",
+                                 "\x1b[?1015l", "\x1b[?1004l", "\x1b[?2004l"})
+            EXPECT_NE(now.find(mode), std::string::npos) << mode + 1;
+    }
+}
+
+// A locale of another character set than UTF-8: the C locale's is ASCII.
+class AsciiTerminalTest : public TerminalTest {
+    const char* locale() const override { return "C"; }
+};
+
+TEST_F(AsciiTerminalTest, EveryGlyphGoesOutInTheTerminalsOwnSet) {
+    drawEveryByte(screen_);
+    screen_.at(1, 10) = {0xC9, LightGrey, Black};  // the corners and line of the title box
+    screen_.at(2, 10) = {0xCD, LightGrey, Black};
+    screen_.at(3, 10) = {0xBB, LightGrey, Black};
+    type("a");
+    read();
+    std::string drawn = output();
+    EXPECT_TRUE(allAscii(drawn));
+    // The box lines in the line-drawing set: ╔═╗ is "l q k" there.
+    EXPECT_NE(drawn.find("\x1b(0"), std::string::npos);
+    long before = sent();
+    backend_->leave(screen_);
+    std::string left = output().substr(static_cast<std::size_t>(before));
+    EXPECT_TRUE(allAscii(left));
+    EXPECT_NE(left.find("\x1b(0l\x1b(B\x1b(0q\x1b(B\x1b(0k\x1b(B"), std::string::npos);
+}
+
+TEST_F(AsciiTerminalTest, TypedBytesAreLatin1AndMetaDigitsStayAlt) {
+    type("\xa3\xb1\xc2\xa3");
+    EXPECT_EQ(read(), KeyPound);
+    EXPECT_EQ(read(), KeyExtended);
+    EXPECT_EQ(read(), ScanAlt1);
+    EXPECT_EQ(read(), KeyPound);  // C2h is no key of code page 437
+}
+
+TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsWritten) {
+    FILE* output = std::tmpfile();
+    std::string problem;
+    EXPECT_EQ(makeTerminalBackend(stdin, output, "dumb", &problem), nullptr);
+    EXPECT_NE(problem.find("\"dumb\" cannot place the cursor"), std::string::npos) << problem;
+    std::fflush(output);
+    struct stat info;
+    fstat(fileno(output), &info);
+    EXPECT_EQ(info.st_size, 0);
+    std::fclose(output);
+}
+
+// The backend on a pseudo-terminal of a given size; what it sends is
+// collected until the end.
+class SizedTerminal {
+  public:
+    SizedTerminal(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(master_, buffer, sizeof buffer)) > 0) sent_.append(buffer, n);
+        });
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        keys_ = fds[1];
+        input_ = fdopen(fds[0], "r");
+        output_ = fdopen(slave_, "w");
+        backend = makeTerminalBackend(input_, output_, "xterm-256color");
+    }
+    ~SizedTerminal() { finish(); }
+
+    void type(const std::string& bytes) {
+        ssize_t n = write(keys_, bytes.data(), bytes.size());
+        (void)n;
+        close(keys_);
+        keys_ = -1;
+    }
+    // Ends the backend and gives all it sent.
+    std::string finish() {
+        backend.reset();
+        if (output_) std::fclose(output_);
+        output_ = nullptr;
+        if (reader_.joinable()) reader_.join();
+        if (input_) std::fclose(input_);
+        input_ = nullptr;
+        if (keys_ >= 0) close(keys_);
+        keys_ = -1;
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+        return sent_;
+    }
+
+    std::unique_ptr<ConsoleBackend> backend;
+
+  private:
+    int master_ = -1, slave_ = -1, keys_ = -1;
+    FILE* input_ = nullptr;
+    FILE* output_ = nullptr;
+    std::thread reader_;
+    std::string sent_;
+};
+
+// KOLVE draws 80x25 whatever the window: a smaller one gets the notice and
+// no key acts; a bigger one, however big, shows the screen in its top-left
+// corner, and what it costs does not grow with it.
+TEST(WindowSize, AnySizeIsTheNoticeOrTheScreenTopLeft) {
+    struct Case {
+        int rows, columns;
+        bool bigEnough;
+    };
+    const Case cases[] = {{1, 1, false},        {25, 79, false},   {24, 80, false},
+                          {25, 80, true},       {26, 200, true},   {32768, 32768, true},
+                          {65535, 65535, true}, {32768, 10, false}};
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        SizedTerminal terminal(c.rows, c.columns);
+        ASSERT_NE(terminal.backend, nullptr);
+        ScreenModel screen;
+        screen.cursorShape = CursorHidden;
+        screen.at(1, 1).ch = 0x9C;    // £
+        screen.at(80, 25).ch = 0xAF;  // »
+        terminal.type("!\x1bOR1");
+        std::vector<int> keys;
+        for (int key; (key = terminal.backend->readByte(screen)) >= 0;) keys.push_back(key);
+        std::string sent = terminal.finish();
+        // As much of the notice as the window's width shows.
+        std::string notice = "KOLVE needs a terminal of 80x25; this one is " +
+                             std::to_string(c.columns) + "x" + std::to_string(c.rows) + ".";
+        notice.resize(std::min<std::size_t>(notice.size(), static_cast<std::size_t>(c.columns)));
+        if (c.bigEnough) {
+            EXPECT_EQ(keys, (std::vector<int>{'!', KeyExtended, ScanF3, '1'}));
+            EXPECT_NE(sent.find("\xC2\xA3"), std::string::npos);
+            EXPECT_NE(sent.find("\xC2\xBB"), std::string::npos);
+            EXPECT_EQ(sent.find("needs a terminal"), std::string::npos);
+        } else {
+            EXPECT_TRUE(keys.empty());
+            EXPECT_NE(sent.find(notice), std::string::npos);
+            EXPECT_EQ(sent.find("\xC2\xA3"), std::string::npos);
+        }
+    }
+    unsetenv("LC_ALL");
 }
 
 TEST(EscapeDelay, FromTheEnvironment) {

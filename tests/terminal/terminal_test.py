@@ -271,6 +271,64 @@ def test_small_terminal_shows_notice(work, kolve, keyecho):
     check(status(pane) == 0, "exit status %d after Q" % status(pane))
 
 
+def test_keys_while_too_small_do_nothing(work, kolve, keyecho):
+    pane = Pane(work, [keyecho])
+    pane.wait_text("KEYS:")
+    pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+    pane.wait_text("needs a terminal of 80x25")
+    pane.literal("!ab")
+    pane.keys("Down", "F3", "M-1")
+    time.sleep(0.3)  # read while the notice is up, not after the resize below
+    pane.tmux("resize-window", "-t", "t", "-x", str(COLUMNS), "-y", str(ROWS))
+    pane.wait_text("KEYS:")
+    pane.literal("x")
+    pane.wait_text("78")
+    check(pane.screen()[1].strip() == "78", "keys typed while too small acted:\n" + pane.text())
+
+
+def test_dumb_terminal_is_refused(work, kolve, keyecho):
+    """A terminal that cannot place the cursor: one line on standard error,
+    status 1, and no file written, not even on a first start."""
+    import pty
+    import select
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        err = os.open(os.path.join(work, "stderr"), os.O_WRONLY | os.O_CREAT, 0o600)
+        os.dup2(err, 2)
+        env = dict(os.environ, TERM="dumb", KOLVE_DRIVES="C=" + work, LANG="C.UTF-8")
+        os.execve(kolve, [kolve], env)
+    output, status = b"", None
+    deadline = time.time() + 5.0
+    while time.time() < deadline:
+        if not select.select([fd], [], [], 0.1)[0]:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                break
+            status = None
+            continue
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            chunk = b""
+        if not chunk:
+            break
+        output += chunk
+    else:
+        os.kill(pid, signal.SIGKILL)
+        raise Failure("still running on a dumb terminal; it wrote %r" % output[:200])
+    if status is None:
+        _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1, "exit status %r" % status)
+    with open(os.path.join(work, "stderr")) as f:
+        lines = f.read().splitlines()
+    check(len(lines) == 1 and '"dumb"' in lines[0] and "cup" in lines[0],
+          "standard error: %r" % lines)
+    check(output == b"", "written to the terminal: %r" % output)
+    check(sorted(os.listdir(work)) == ["stderr"], "files made: %r" % os.listdir(work))
+
+
 def busy_test(signals, expected_status, earliest, latest):
     """A request to end while the program is busy (not waiting for a key)
     is acted on at the next key wait; a second one ends it at once."""
@@ -396,6 +454,8 @@ TESTS = {
     "ctrl_c": test_ctrl_c_ends_sane,
     "suspend": test_suspend_and_continue,
     "small_terminal": test_small_terminal_shows_notice,
+    "small_terminal_keys": test_keys_while_too_small_do_nothing,
+    "dumb_terminal": test_dumb_terminal_is_refused,
     "sigterm_busy": busy_test([signal.SIGTERM], 128 + signal.SIGTERM, 1.0, 4.0),
     "sigterm_twice_busy": busy_test([signal.SIGTERM, signal.SIGTERM], 128 + signal.SIGTERM, 0.0, 1.0),
     "sigterm_tool": test_sigterm_while_a_tool_runs,
