@@ -1,5 +1,8 @@
+#include <string>
+
 #include "browser/browser.h"
 #include "launch/launch.h"
+#include "platform/dos.h"
 #include "shell/launcher_state.h"
 
 namespace {
@@ -20,6 +23,8 @@ void mountSlot(int slot) {
     DriveSlot& drive = state.slots[slot];
     drive.path = state.browseDirectory;  // kept to its first 100 characters
     drive.label = entry.name;
+    std::string image(drive.path.view());
+    holdPath(slot, image.append(drive.label.view()));
     drawDriveLabels();
 }
 
@@ -29,6 +34,7 @@ void unmountSlot(int slot) {
     drive.path.clear();
     drive.label = SlotEmpty;
     drive.status.clear();
+    releasePath(slot);
     drawDriveLabels();
 }
 
@@ -36,6 +42,7 @@ void unmountSlot(int slot) {
 void markSlotPhysical(int slot) {
     if (!isSlotNumber(slot) || state.cableEnabled != 1) return;
     state.slots[slot].label = SlotPhysical;
+    releasePath(slot);
     drawDriveLabels();
 }
 

@@ -22,6 +22,12 @@ std::string fullPath(std::string_view path);
 // else 0.
 int resolve(std::string_view dosPath, std::string& hostPath);
 
+// The held paths (holdPath) applied to a path resolved through the names:
+// hostPath kept, or turned to the held entry, or cleared with
+// ErrFileNotFound or ErrPathNotFound when that entry is gone.
+int applyHolds(const std::string& fullDosPath, std::string& hostPath);
+void forgetHolds();
+
 // The DOS error number for a failed host call's errno.
 int dosError(int error);
 // The same for a path that could not be opened: 3 rather than 2 when the
