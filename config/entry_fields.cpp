@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "platform/console.h"
@@ -40,30 +41,15 @@ bool isDigit(const FieldKey& key) {
     return !key.extended && key.ch >= '0' && key.ch <= '9';
 }
 
-// What a path, a search text or a comment may hold.
+// What a path, a search text or a comment may hold: every character a DOS
+// name can (an alias's '~' among them), and the separators of a path.
 bool isAccepted(const FieldKey& key) {
     if (key.extended) return false;
     unsigned char c = key.ch;
     if (c >= '0' && c <= '9') return true;
     if (c >= 'A' && c <= 'Z') return true;
-    switch (c) {
-        case ' ':
-        case '!':
-        case '%':
-        case '&':
-        case '\'':
-        case '(':
-        case ')':
-        case '-':
-        case '.':
-        case '/':
-        case ':':
-        case '?':
-        case '\\':
-            return true;
-        default:
-            return false;
-    }
+    constexpr std::string_view others = " !#$%&'()-@^_`{}~./:?\\";
+    return c != 0 && others.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 int clampLength(int maxLength, int cells) {
