@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,6 +118,22 @@ int applyHolds(const std::string& fullDosPath, std::string& hostPath) {
     hostPath.clear();
     return rest.find_first_not_of('\\') == std::string_view::npos ? ErrFileNotFound
                                                                   : ErrPathNotFound;
+}
+
+std::vector<HeldEntry> heldEntries() {
+    // In the order they were held, so that of two holds on one path the
+    // later comes last.
+    std::vector<const Hold*> order;
+    for (const Hold& hold : holds)
+        if (!hold.dosPath.empty()) order.push_back(&hold);
+    std::sort(order.begin(), order.end(),
+              [](const Hold* a, const Hold* b) { return a->serial < b->serial; });
+    std::vector<HeldEntry> entries;
+    for (const Hold* hold : order) {
+        bool there = identityOf(hold->hostPath) == hold->identity;
+        entries.push_back({hold->dosPath, there ? hold->hostPath : std::string()});
+    }
+    return entries;
 }
 
 void forgetHolds() {

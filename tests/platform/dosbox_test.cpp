@@ -230,9 +230,17 @@ TEST_F(DosBoxTest, ADosToolRunsInDosBoxWithAPrivateConfiguration) {
     EXPECT_FALSE(fs::exists(ours)) << "the configuration is removed after the run";
     EXPECT_FALSE(fs::exists(fs::path(ours).parent_path())) << "and its private folder";
 
+    // C: is mounted at its private view, gone after the run as well.
+    ASSERT_GE(lines.size(), 9u);
+    const std::string mountLine = lines[8];
+    const std::string viewPrefix =
+        "mount C \"" + fs::temp_directory_path().string() + "/kolve-view-";
+    ASSERT_EQ(mountLine.compare(0, viewPrefix.size(), viewPrefix), 0) << mountLine;
+    std::string view = mountLine.substr(9, mountLine.size() - 10);
+    EXPECT_FALSE(fs::exists(fs::path(view).parent_path()));
     std::vector<std::string> expected = {"[serial]", "serial1=directserial realport:ttyS0"};
     for (const std::string& line : linesOf(dosboxConfiguration(
-             driveMapText(), "C:\\IMAGES", "C:\\TOOLS\\XF.COM", "-x C:\\IMAGES\\GAME.ATR")))
+             "C=" + view, "C:\\IMAGES", "C:\\TOOLS\\XF.COM", "-x C:\\IMAGES\\GAME.ATR")))
         expected.push_back(line);
     expected.push_back("cwd=" + fs::canonical(onC("IMAGES")).string());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), expected);
