@@ -41,3 +41,8 @@ inline void readWholeKey() {
     unsigned char key, scan;
     readWholeKey(key, scan);
 }
+
+// Milliseconds on a steady clock, for a key whose meaning depends on the
+// pause before it. Tests give a clock of their own; null is the real one.
+std::int64_t keyClockMilliseconds();
+void setKeyClock(std::int64_t (*clock)());

@@ -170,6 +170,10 @@ void dispatchKey() {
         editComment();
         fullRedraw();
     }
+    if (isKey('L')) {
+        showFullNames();
+        fullRedraw();
+    }
     if (isKey('Z')) {
         runConfigurationDialogue();
         buildCatalogue();
