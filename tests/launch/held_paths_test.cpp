@@ -213,6 +213,11 @@ TEST_F(HeldHomeTest, AHomeFolderPutInPlaceOfTheOldOneCountsAsRemoved) {
         fs::rename(onC("My Kolve"), onC("Old Kolve"));
         if (c.newFolder) makeDirectory(onC("My Kolve"));
         EXPECT_EQ(saveAtHome(), ErrPathNotFound);
+        std::string home(state.homeDirectory.view());
+        EXPECT_EQ(changeDirectory(home.substr(0, home.size() - 1)), ErrPathNotFound)
+            << "coming home after a launch fails as for a removed folder";
+        SearchRec rec;
+        EXPECT_NE(findFirst(home + "*.*", AttrDirectory, rec), 0);
         EXPECT_FALSE(fs::exists(onC("My Kolve/KOLVE.CFG")));
         EXPECT_FALSE(fs::exists(onC("Old Kolve/KOLVE.CFG")));
         fs::remove_all(onC("My Kolve"));
