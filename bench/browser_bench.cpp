@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
 #include "platform/dos.h"
+#include "platform/memory_console.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ std::string numbered(const char* prefix, int i, const char* extension = "") {
     return name;
 }
 
+// C:\LONG\ holds 1,025 images with long names sharing a prefix.
 // C:\FULL\ holds 1,025 entries (500 directories, 525 images of the three
 // kinds); C:\HUGE\ holds 10,000 (1,000 directories, 9,000 images), of which
 // only 1,025 are taken. KOLVE.DAT holds 1,000 records.
@@ -40,6 +44,9 @@ class World {
         const fs::path c = root_ / "C";
         fs::create_directories(c / "FULL");
         fs::create_directories(c / "HUGE");
+        fs::create_directories(c / "LONG");
+        for (int i = 0; i < 1025; ++i)
+            touch(c / "LONG" / ("Long Name Disk (" + std::to_string(1000 + i) + ")[a].atr"));
         const char* extensions[] = {".ATR", ".XFD", ".PRO"};
         for (int i = 0; i < 500; ++i) fs::create_directory(c / "FULL" / numbered("DIR", i));
         for (int i = 0; i < 525; ++i)
@@ -112,9 +119,40 @@ void BM_CursorKeyRedraw(benchmark::State& run) {
     }
 }
 
+// The main screen's first frame on the folder of long names, and the L
+// screen opened over it: every entry's host name found, the screen drawn.
+void BM_MainScreenFirstFrameLongNames(benchmark::State& run) {
+    world();
+    state.browseDirectory = "C:\\LONG\\";
+    for (auto _ : run) {
+        buildCatalogue();
+        drawMainScreen();
+        drawFileList();
+        drawDriveLabels();
+        benchmark::DoNotOptimize(state.selectedComment);
+    }
+}
+
+void BM_OpenFullNamesLongNames(benchmark::State& run) {
+    world();
+    auto console = std::make_unique<MemoryConsole>();
+    MemoryConsole* keys = console.get();
+    setConsoleBackend(std::move(console));
+    state.browseDirectory = "C:\\LONG\\";
+    buildCatalogue();
+    for (auto _ : run) {
+        keys->type("\x1b");
+        showFullNames();
+    }
+    run.counters["rows"] = state.entryCount;
+    setConsoleBackend(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildCatalogue1025)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCatalogue10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorKeyRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainScreenFirstFrameLongNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFullNamesLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,6 +19,9 @@ void moveCursorDown();
 void moveCursorPageDown();
 void moveCursorHome();
 void moveCursorEnd();
+// L: the catalogue with the entries' full host names; Enter brings the
+// chosen entry into the file list's highlight. The caller redraws.
+void showFullNames();
 // Enter on a Directory entry ("..": up one level) and on a Drive entry.
 void enterDirectory();
 void enterDrive();

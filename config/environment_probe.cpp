@@ -29,6 +29,7 @@ void findHomeDirectory() {
     splitPath(expanded, directory, name, extension);
     state.homeDirectory = directory;
     state.homeDrive = state.homeDirectory.first(2);
+    holdPath(HolderHome, state.homeDirectory.view());
 }
 
 // Selecting a drive does not read its medium: a drive without a disc counts.

@@ -1,6 +1,7 @@
 #include "core/entry_fields.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/command_key.h"
 #include "core/launcher_state.h"
@@ -16,30 +17,15 @@ constexpr int ParkingColumn = 70;  // right after the comment editor's third row
 constexpr int ParkingRow = 11;
 constexpr char Marker = '_';
 
-// What a path, a search text or a comment may hold.
+// What a path, a search text or a comment may hold: every character a DOS
+// name can (an alias's '~' among them), and the separators of a path.
 bool isAccepted(const KeyValue& key) {
     if (key.extended) return false;
     unsigned char c = key.ch;
     if (c >= '0' && c <= '9') return true;
     if (c >= 'A' && c <= 'Z') return true;
-    switch (c) {
-        case ' ':
-        case '!':
-        case '%':
-        case '&':
-        case '\'':
-        case '(':
-        case ')':
-        case '-':
-        case '.':
-        case '/':
-        case ':':
-        case '?':
-        case '\\':
-            return true;
-        default:
-            return false;
-    }
+    constexpr std::string_view others = " !#$%&'()-@^_`{}~./:?\\";
+    return c != 0 && others.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 int clampLength(int maxLength, int cells) {

@@ -1,5 +1,8 @@
+#include <string>
+
 #include "core/launcher_state.h"
 #include "launch/launch.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ bool mountSlot(int slot) {
     DriveSlot& drive = state.slots[slot];
     drive.path = state.browseDirectory;  // kept to its first 100 characters
     drive.label = highlightedEntry().name;
+    std::string image(drive.path.view());
+    holdPath(slot, image.append(drive.label.view()));
     return true;
 }
 
@@ -25,6 +30,7 @@ bool unmountSlot(int slot) {
     drive.path.clear();
     drive.label = SlotEmpty;
     drive.status.clear();
+    releasePath(slot);
     return true;
 }
 
@@ -32,6 +38,7 @@ bool unmountSlot(int slot) {
 bool markSlotPhysical(int slot) {
     if (!isSlotNumber(slot) || state.cableEnabled != 1) return false;
     state.slots[slot].label = SlotPhysical;
+    releasePath(slot);
     return true;
 }
 

@@ -54,6 +54,19 @@ std::string driveMapText();
 // the 8.3 names, the rest as written); empty when its drive is not mapped.
 std::string hostPathOf(std::string_view dosPath);
 
+// ---- Held paths -----------------------------------------------------------
+
+// A held DOS path (a mounted image, the home folder) keeps naming the host
+// file or folder it named when it was held: should its DOS name come to
+// answer for another host entry, it still leads to the held one where that
+// is still there, and otherwise to nothing (a missing file, or a missing
+// folder for the paths below it), never to the other entry. Holder 0 is the
+// home folder, 1 to 8 the drive slots; holding again replaces the holder's
+// path. A path that names nothing at the time is not held.
+constexpr int HolderHome = 0;
+void holdPath(int holder, std::string_view dosPath);
+void releasePath(int holder);
+
 // ---- Drives and directories --------------------------------------------
 
 int currentDrive();                           // 1 = A:, 3 = C:

@@ -110,8 +110,10 @@ std::string fullPath(std::string_view path) {
 
 int resolve(std::string_view dosPath, std::string& hostPath) {
     noteOperation();
-    hostPath = dospath::dosToHost(world.map, fullPath(dosPath));
-    return hostPath.empty() ? ErrInvalidDrive : 0;
+    std::string full = fullPath(dosPath);
+    hostPath = dospath::dosToHost(world.map, full);
+    if (hostPath.empty()) return ErrInvalidDrive;
+    return applyHolds(full, hostPath);
 }
 
 int dosError(int error) {
@@ -156,6 +158,7 @@ bool initDosWorld(std::string_view driveMap, std::string_view hostWorkingDirecto
     dospath::DriveMap map;
     if (!dospath::parseDriveMap(driveMap, map, error)) return false;
     dospath::forgetListings();
+    dosworld::forgetHolds();
     unsigned long operations = world.operations;
     world = World{};
     world.operations = operations + 1;  // nothing found before counts as fresh
@@ -214,7 +217,9 @@ int changeDirectory(std::string_view path) {
     DosPathParts target = partsOf(path);
     int drive = dosworld::driveOfLetter(target.letter);
     if (!dosworld::driveMapped(drive)) return ErrInvalidDrive;
-    if (!isHostDirectory(dospath::dosToHost(world.map, textOf(target)))) return ErrPathNotFound;
+    std::string host;
+    if (dosworld::resolve(textOf(target), host) != 0 || !isHostDirectory(host))
+        return ErrPathNotFound;
     target.trailingSeparator = false;
     world.directory[drive] = dospath::upperAscii(textOf(target).substr(3));
     return 0;

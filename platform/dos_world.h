@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dospath/dos_path.h"
 
@@ -21,6 +22,19 @@ std::string fullPath(std::string_view path);
 // The host path of a DOS path; ErrInvalidDrive when its drive is not mapped,
 // else 0.
 int resolve(std::string_view dosPath, std::string& hostPath);
+
+// The held paths (holdPath) applied to a path resolved through the names:
+// hostPath kept, or turned to the held entry, or cleared with
+// ErrFileNotFound or ErrPathNotFound when that entry is gone.
+int applyHolds(const std::string& fullDosPath, std::string& hostPath);
+void forgetHolds();
+// Every held path (upper case, full) with the host entry it stands for
+// now: the held one, or empty when that is gone.
+struct HeldEntry {
+    std::string dosPath;
+    std::string hostPath;
+};
+std::vector<HeldEntry> heldEntries();
 
 // The DOS error number for a failed host call's errno.
 int dosError(int error);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dosbox_view.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
 #include "platform/process_runner.h"
@@ -147,10 +148,13 @@ void runInDosBox(std::string_view program, std::string_view tail) {
     if (dosbox.empty()) return;
     RunFolder folder;
     if (folder.path().empty()) return;
+    // The drives as the view shows them, so that every name is KOLVE's.
+    DosBoxView view(program, currentDirectory());
+    if (view.driveMap().empty()) return;
     std::string configuration = folder.path() + "/kolve.conf";
     {
         std::ofstream out(configuration, std::ios::binary);
-        out << dosboxConfiguration(driveMapText(), currentDirectory(), program, tail);
+        out << dosboxConfiguration(view.driveMap(), currentDirectory(), program, tail);
         if (!out.good()) return;
     }
     std::vector<std::string> arguments{dosbox};

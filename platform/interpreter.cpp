@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_world.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
 #include "platform/host_copy.h"
@@ -246,12 +247,13 @@ void copyCommand(std::string_view arguments) {
     }
     std::string_view source = words[0];
     std::string fullSource = expandPath(source);
-    std::string hostSource = hostPathOf(fullSource);
-    if (hostSource.empty()) {
+    std::string hostSource;
+    int missing = dosworld::resolve(fullSource, hostSource);
+    if (missing == ErrInvalidDrive) {
         say(MsgInvalidDrive);
         return;
     }
-    if (nameStart(source) == source.size() ||
+    if (missing != 0 || nameStart(source) == source.size() ||
         (getAttributes(fullSource) & (AttrHidden | AttrDirectory)) != 0) {
         say(MsgFileNotFound);
         return;

@@ -30,3 +30,8 @@ constexpr unsigned char ScanAlt8 = 0x7F;
 
 // Waits for a key; the screen is brought up to date first.
 unsigned char readKey();
+
+// Milliseconds on a steady clock, for a key whose meaning depends on the
+// pause before it. Tests give a clock of their own; null is the real one.
+std::int64_t keyClockMilliseconds();
+void setKeyClock(std::int64_t (*clock)());

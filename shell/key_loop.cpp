@@ -174,6 +174,8 @@ constexpr KeyRow keyTable[] = {
          return true;
      },
      fullRedraw, "write the comment of the highlighted image"},
+    {"L", key<'L'>, done<showFullNames>, fullRedraw,
+     "the folder's full host names; type a name to jump to it"},
     {"Z", key<'Z'>, done<runConfigurationDialogue>, fullRedraw,
      "the configuration screen, then \"Save Changes? (Y/N)\""},
     {"1 to 8", [] { return slotOfDigit() != 0; }, [] { return mountSlot(slotOfDigit()); },

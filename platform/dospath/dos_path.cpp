@@ -138,8 +138,12 @@ std::string dosToHost(const DriveMap& map, std::string_view fullDosPath) {
     if (fullDosPath.size() < 2 || fullDosPath[1] != ':') return {};
     int drive = driveOfLetter(fullDosPath[0]);
     if (drive == 0 || map.root[drive].empty()) return {};
+    return dosToHostBelow(map.root[drive], fullDosPath.substr(2));
+}
+
+std::string dosToHostBelow(std::string host, std::string_view dosRest) {
     std::vector<std::string_view> parts;
-    for (std::string_view part : splitAt(fullDosPath.substr(2), "\\/")) {
+    for (std::string_view part : splitAt(dosRest, "\\/")) {
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
@@ -147,7 +151,6 @@ std::string dosToHost(const DriveMap& map, std::string_view fullDosPath) {
         }
         parts.push_back(part);
     }
-    std::string host = map.root[drive];
     bool resolving = true;
     for (std::string_view part : parts) {
         const DosName* entry = nullptr;

@@ -39,6 +39,9 @@ std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
 // exist kept as written, ".." never above the drive's root. Empty when the
 // drive is not mapped.
 std::string dosToHost(const DriveMap& map, std::string_view fullDosPath);
+// The same below a host directory: the DOS parts of dosRest ("GAMES\\X.ATR")
+// matched in it one by one, ".." never above it.
+std::string dosToHostBelow(std::string hostDirectory, std::string_view dosRest);
 // The drive roots with their symbolic links resolved, worked out once when
 // many host paths are turned into DOS paths in a row.
 struct RealRoots {

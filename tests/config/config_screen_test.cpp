@@ -211,7 +211,9 @@ TEST_F(ConfigScreenTest, PathKeysTakeTheTypedText) {
         {"1 then Enter empties the path", "1\r\x1b", 0, ""},
         {"small letters are upper-cased", "2c:\\atari\\sio2pc\\sio2pc2.com\r\x1b", 1,
          "C:\\ATARI\\SIO2PC\\SIO2PC2.COM"},
-        {"an underscore or a dollar cannot be typed", "3C:\\A_P$E.EXE\r\x1b", 2, "C:\\APE.EXE"},
+        {"an alias, an underscore and a dollar are typed", "3C:\\APE~1\\A_P$E.EXE\r\x1b", 2,
+         "C:\\APE~1\\A_P$E.EXE"},
+        {"a plus or a comma cannot be typed", "3C:\\A+P,E.EXE\r\x1b", 2, "C:\\APE.EXE"},
         {"4 takes the XLiT! path", "4D:\\XL\\ATARI.EXE\r\x1b", 3, "D:\\XL\\ATARI.EXE"},
     };
     for (const Case& c : cases) {

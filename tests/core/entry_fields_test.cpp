@@ -51,7 +51,9 @@ TEST_F(EntryFieldsTest, TextFieldSessions) {
         {"small letters are upper-cased", "c:\\atari\\xf\\xformer.exe\r",
          "C:\\ATARI\\XF\\XFORMER.EXE"},
         {"every accepted character", "09AZ !%&'()-./:?\\\r", "09AZ !%&'()-./:?\\"},
-        {"characters outside the table are ignored", "_#$~+,;=@*\"[]<>{}|^`\t\x80\x9C\xFF\r", ""},
+        {"every other character of a DOS name", "~_$#@!%^{}`\r", "~_$#@!%^{}`"},
+        {"an alias and its folder", "c:\\pitfa~1\\my_xf$\\xf.exe\r", "C:\\PITFA~1\\MY_XF$\\XF.EXE"},
+        {"characters no DOS name holds are ignored", "+,;=*\"[]<>|\t\x7F\x80\x9C\xFF\r", ""},
         {"extended keys never count, nor their second code",
          ext(ScanRight) + ext(ScanHome) + ext(0x32) + "A\r", "A"},
         {"Backspace removes the last character", "AB\bC\r", "AC"},
@@ -164,9 +166,11 @@ TEST_F(EntryFieldsTest, CommentFieldSessions) {
         {"NONE ENTERED! opens empty", NoComment, "hello\x1b", "HELLO", padded("HELLO", 132)},
         {"typing overwrites, never inserts", "ABCDEF", "xy\x1b", "XY", padded("XYCDEF", 132)},
         {"characters outside the table are ignored", "AB",
-         "_$\x9C"
+         "+*\x9C"
          "C\x1b",
          "C", padded("CB", 132)},
+        {"every character of a DOS name", NoComment, "~_$#@!%^{}`\x1b", "~_$#@!%^{}`",
+         padded("~_$#@!%^{}`", 132)},
         {"Enter moves to the second row, then the third, then ends", NoComment,
          "0123456789\r"
          "A\r"

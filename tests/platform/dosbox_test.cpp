@@ -2,18 +2,22 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/launcher_state.h"
+#include "browser/browser.h"
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dospath/dos_path.h"
+#include "core/launcher_state.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/support/kolve_test.h"
 
@@ -230,9 +234,17 @@ TEST_F(DosBoxTest, ADosToolRunsInDosBoxWithAPrivateConfiguration) {
     EXPECT_FALSE(fs::exists(ours)) << "the configuration is removed after the run";
     EXPECT_FALSE(fs::exists(fs::path(ours).parent_path())) << "and its private folder";
 
+    // C: is mounted at its private view, gone after the run as well.
+    ASSERT_GE(lines.size(), 9u);
+    const std::string mountLine = lines[8];
+    const std::string viewPrefix =
+        "mount C \"" + fs::temp_directory_path().string() + "/kolve-view-";
+    ASSERT_EQ(mountLine.compare(0, viewPrefix.size(), viewPrefix), 0) << mountLine;
+    std::string view = mountLine.substr(9, mountLine.size() - 10);
+    EXPECT_FALSE(fs::exists(fs::path(view).parent_path()));
     std::vector<std::string> expected = {"[serial]", "serial1=directserial realport:ttyS0"};
     for (const std::string& line : linesOf(dosboxConfiguration(
-             driveMapText(), "C:\\IMAGES", "C:\\TOOLS\\XF.COM", "-x C:\\IMAGES\\GAME.ATR")))
+             "C=" + view, "C:\\IMAGES", "C:\\TOOLS\\XF.COM", "-x C:\\IMAGES\\GAME.ATR")))
         expected.push_back(line);
     expected.push_back("cwd=" + fs::canonical(onC("IMAGES")).string());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), expected);
@@ -251,6 +263,86 @@ TEST_F(DosBoxTest, AMissingDosBoxStartsNothing) {
     EXPECT_CELLS(1, 2, "Spawning: C:\\TOOLS\\XF.EXE", White, Black);
     EXPECT_EQ(console().leaves, 0);
     EXPECT_EQ(currentDirectory(), "C:\\");
+}
+
+// The private view, as a DOSBox that lists what it was given to mount sees
+// it: "C:IMAGES/NAME|link target" (no target for a folder of the view). It
+// also writes a file of its own in C:\IMAGES.
+TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
+    const std::vector<std::string> longNames = {
+        "Long Name Disk (1979).atr", "Long Name Disk (1981).atr", "Long Name Disk (1983).atr",
+        "Long Name Disk (1985).atr", "Long Name Disk (1989).atr"};
+    for (const std::string& name : longNames) writeFile(onC("IMAGES") / name, name);
+    writeFile(onC("IMAGES/GAME.ATR"), "game");
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    writeFile(onC("TOOLS/Read Me First.txt"), "read me");
+    makeDirectory(onC("OTHER"));
+    fs::path tmp = root() / "tmp";
+    makeDirectory(tmp);
+    ScopedVariable tmpdir("TMPDIR", tmp.string());
+    // Views of launchers that are gone go; one whose launcher runs stays.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    makeDirectory(tmp / ("kolve-view-" + std::to_string(gone) + "-AbCdEf/C"));
+    makeDirectory(tmp / "kolve-view-1-AbCdEf");
+
+    writeRunnable(
+        root() / "bin" / "dosbox",
+        "#!/bin/sh\nout='" + report().string() +
+            "'\n"
+            "while [ $# -gt 0 ]; do\n"
+            "  if [ \"$1\" = -conf ]; then shift; sed -n 's/^mount \\(.\\) \"\\(.*\\)\"$/\\1 "
+            "\\2/p' \"$1\" > mounts; fi\n"
+            "  shift\ndone\n"
+            "while read -r letter folder; do\n"
+            "  (cd \"$folder\" && find . -mindepth 1 -printf \"$letter:%P|%l\\n\") >> "
+            "\"$out\"\n"
+            "  [ \"$letter\" = C ] && echo made > \"$folder/IMAGES/NEW.TXT\"\n"
+            "done < mounts\n");
+    ScopedVariable variable("KOLVE_DOSBOX", (root() / "bin" / "dosbox").string());
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    auto dosName = [](const fs::path& host) {
+        auto listing = dospath::listingOf(host.parent_path().string());
+        const dospath::DosName* entry = listing->findHost(host.filename().string());
+        return entry ? entry->dos : std::string();
+    };
+    holdPath(1, "C:\\IMAGES\\" + dosName(onC("IMAGES") / longNames[3]));
+    holdPath(2, "C:\\IMAGES\\GAME.ATR");
+    fs::rename(onC("IMAGES/GAME.ATR"), onC("IMAGES/OLD.BIN"));
+    writeFile(onC("IMAGES/GAME.ATR"), "another game");
+
+    execProgram("C:\\TOOLS\\XF.COM", "-x");
+
+    std::map<std::string, std::string> seen;
+    for (const std::string& line : reportLines()) {
+        std::size_t bar = line.find('|');
+        if (bar != std::string::npos) seen[line.substr(0, bar)] = line.substr(bar + 1);
+    }
+    for (const std::string& name : longNames) {
+        SCOPED_TRACE(name);
+        std::string alias = dosName(onC("IMAGES") / name);
+        ASSERT_TRUE(seen.count("C:IMAGES/" + alias));
+        EXPECT_TRUE(fs::equivalent(seen["C:IMAGES/" + alias], onC("IMAGES") / name));
+    }
+    EXPECT_EQ(seen.count("C:IMAGES/GAME.ATR"), 0u) << "replaced after it was mounted: missing";
+    EXPECT_EQ(seen["C:IMAGES/OLD.BIN"], onC("IMAGES/OLD.BIN").string());
+    EXPECT_EQ(seen["C:IMAGES"], "") << "a folder of the view, not a link";
+    EXPECT_EQ(seen["C:TOOLS"], "");
+    EXPECT_EQ(seen["C:TOOLS/XF.COM"], onC("TOOLS/XF.COM").string());
+    EXPECT_EQ(seen["C:TOOLS/" + dosName(onC("TOOLS/Read Me First.txt"))],
+              onC("TOOLS/Read Me First.txt").string())
+        << "the tool's folder shows all its files";
+    EXPECT_EQ(seen["C:OTHER"], onC("OTHER").string()) << "the rest of the drive is there too";
+    for (const auto& [path, target] : seen)
+        EXPECT_EQ(path.find_first_of("abcdefghijklmnopqrstuvwxyz "), std::string::npos) << path;
+
+    EXPECT_EQ(readFile(onC("IMAGES/NEW.TXT")), "made\n") << "what the tool made is kept";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kolve-view-1-AbCdEf"});
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "another game");
 }
 
 // ---- With the real DOSBox ------------------------------------------------------
@@ -344,6 +436,40 @@ TEST_F(RealDosBoxTest, XlitSeesItsStagedCopyInItsOwnDirectory) {
                           "C:\\ATARI\\XLIT", "yes"}));
     EXPECT_FALSE(fs::exists(onC("ATARI/XLIT/kolve1.atr"))) << "deleted after the run";
     EXPECT_EQ(currentDirectory(), "C:\\ATARI\\KOLVE");
+}
+
+// Five long names that share a prefix get five DOS names from DOSBox too,
+// but not necessarily KOLVE's: the tool must open the image KOLVE mounted.
+TEST_F(RealDosBoxTest, ADosToolOpensTheLongNamedImageKolveMounted) {
+    if (!runHost({"nasm", "-f", "bin", "-o", onC("TOOLS/READER.COM").string(),
+                  KOLVE_SOURCE_DIR "/tests/platform/dos/reader.asm"}))
+        GTEST_SKIP() << "nasm is not installed";
+    const char* years[] = {"1989", "1979", "1985", "1981", "1983"};
+    for (const char* year : years)
+        writeFile(onC("IMAGES") / ("Long Name Disk (" + std::string(year) + ").atr"),
+                  std::string("\x96\x02\x80\x16\x80\x00", 6) + "disk of " + year);
+    state.toolPath[ToolXformer] = "C:\\TOOLS\\READER.COM";
+    for (const char* year : years) {
+        SCOPED_TRACE(year);
+        fs::remove(onC("OUT.TXT"));
+        std::string host = "Long Name Disk (" + std::string(year) + ").atr";
+        auto listing = dospath::listingOf(onC("IMAGES").string());
+        ASSERT_TRUE(listing && listing->findHost(host));
+        std::string name = listing->findHost(host)->dos;
+        buildCatalogue();
+        for (int row = 1; row <= state.entryCount; ++row)
+            if (state.catalogue[row].name == name) {
+                state.listTop = static_cast<std::int16_t>(row - 1);
+                state.listCursor = 1;
+            }
+        mountSlot(1);
+        ASSERT_EQ(state.slots[1].label.view(), name);
+
+        launchTool(ToolXformer);
+        ASSERT_TRUE(fs::exists(onC("OUT.TXT"))) << readFile(root() / "dosbox.log");
+        EXPECT_EQ(readFile(onC("OUT.TXT")),
+                  std::string("\x96\x02\x80\x16\x80\x00", 6) + "disk of " + year);
+    }
 }
 
 }  // namespace

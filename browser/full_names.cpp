@@ -1,0 +1,258 @@
+// The L screen: the catalogue with every entry's full host name, to find an
+// image by the name it has on the host and bring it to the file list.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/browser.h"
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
+#include "database/database.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int Left = 2, Right = 79;  // the frame; column 80 is never written
+constexpr int FolderRow = 2, HostRow = 3;
+constexpr int FirstRow = 5, Rows = 17;  // the list, rows 5 to 21
+constexpr int CommentRow = 23, KeysRow = 24;
+constexpr int MarkColumn = 3, NameColumn = 6, HostColumn = 19;
+constexpr int HostWidth = Right - HostColumn;  // up to column 78
+constexpr int CommentWidth = 44;
+constexpr int PageSteps = Rows - 1;         // a page keeps one row of the old one in view
+constexpr std::int64_t PrefixPause = 1000;  // ms after which typing starts afresh
+
+constexpr char DirectoryMark = '\xFB';
+constexpr char More = '\xAF';  // a name cut at the end of its cell
+constexpr std::string_view CursorMarks = "\xAF\xAF";
+
+// The local state of one visit: the names, the highlight and the prefix.
+struct FullNames {
+    std::vector<std::string> names;  // per catalogue row (index 0 unused), in cells
+    int top = 0;                     // rows scrolled above the first shown
+    int cursor = 1;                  // the highlighted catalogue row
+    std::string prefix;
+    std::int64_t lastTyped = 0;
+};
+
+// A host name as cells: UTF-8 read as characters and shown as their code
+// page 437 glyphs; a byte that is no character, a character the code page
+// lacks and every control character become '?'.
+std::string cellsOf(std::string_view host) {
+    std::string cells;
+    for (std::size_t at = 0; at < host.size();) {
+        unsigned char lead = static_cast<unsigned char>(host[at]);
+        int length = lead < 0x80         ? 1
+                     : (lead >> 5) == 6  ? 2
+                     : (lead >> 4) == 14 ? 3
+                     : (lead >> 3) == 30 ? 4
+                                         : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1F
+                        : length == 3 ? lead & 0x0F
+                                      : lead & 0x07;
+        bool valid = length > 0 && at + static_cast<std::size_t>(length) <= host.size();
+        for (int i = 1; valid && i < length; ++i) {
+            unsigned char next = static_cast<unsigned char>(host[at + static_cast<std::size_t>(i)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        int byte = valid && code >= 0x20 && code != 0x7F ? cp437FromUnicode(code) : -1;
+        cells.push_back(byte >= 0x20 ? static_cast<char>(byte) : '?');
+        at += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return cells;
+}
+
+// The host name behind a row, found through the DOS world as any path is.
+std::string hostNameOf(const CatalogueEntry& entry, std::string_view folder) {
+    if (entry.kind == Drive) return cellsOf(hostPathOf(std::string(entry.name.view()) + "\\"));
+    if (entry.name == "..") return "..";
+    std::string host = hostPathOf(std::string(folder).append(entry.name.view()));
+    return cellsOf(host.substr(host.rfind('/') + 1));
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool startsWith(std::string_view name, std::string_view prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (upper(name[i]) != upper(prefix[i])) return false;
+    return true;
+}
+
+void drawScreenFrame() {
+    const int width = Right - Left + 1;
+    setBackground(Black);
+    clearScreen();
+    drawFrame(Left, 1, Right, 25, SingleFrame, White);
+    put(Left + 3, 1, "Full names:", Yellow);
+    put(Left, 4, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
+    put(Left, 22, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
+    put(4, FolderRow, "Folder:", Yellow);
+    put(4, HostRow, "Host:", Yellow);
+    put(4, CommentRow, "Comment:", Yellow);
+    put(4, KeysRow, "Type a name", LightRed);
+    put(15, KeysRow, ": jump", White);
+    put(23, KeysRow, "Up Down PgUp PgDn Home End", LightRed);
+    put(49, KeysRow, ": move", White);
+    put(57, KeysRow, "Enter", LightRed);
+    put(62, KeysRow, ": pick", White);
+    put(70, KeysRow, "Esc", LightRed);
+    put(73, KeysRow, ": back", White);
+}
+
+// A path longer than its cell keeps its end, with « in front.
+std::string tailOf(std::string text, std::size_t width) {
+    if (text.size() <= width) return text;
+    return "\xAE" + text.substr(text.size() - width + 1);
+}
+
+void drawFolder(std::string_view folder) {
+    constexpr std::size_t Width = Right - 12;
+    std::string dos(folder.empty() ? currentDirectory() : folder);
+    put(12, FolderRow, tailOf(dos, Width), White);
+    put(12, HostRow, tailOf(cellsOf(hostPathOf(dos)), Width), White);
+}
+
+int rowColour(const CatalogueEntry& entry, bool highlighted) {
+    if (highlighted) return Cyan;
+    if (entry.kind == Directory) return Yellow;
+    if (entry.kind == Drive) return LightMagenta;
+    return White;
+}
+
+void drawRow(const FullNames& view, int shown) {
+    int row = FirstRow + shown;
+    int index = view.top + shown + 1;
+    setTextColour(White);
+    putBlanks(MarkColumn, row, Right - MarkColumn);
+    if (index > state.entryCount) return;
+    const CatalogueEntry& entry = state.catalogue[index];
+    bool highlighted = index == view.cursor;
+    int colour = rowColour(entry, highlighted);
+    if (highlighted) put(MarkColumn, row, CursorMarks, Cyan);
+    if (entry.kind == Directory && entry.name != "..")
+        put(NameColumn - 1, row, std::string(1, DirectoryMark), colour);
+    put(NameColumn, row, entry.name.view(), colour);
+    const std::string& name = view.names[static_cast<std::size_t>(index)];
+    if (static_cast<int>(name.size()) <= HostWidth)
+        put(HostColumn, row, name, colour);
+    else
+        put(HostColumn, row, name.substr(0, HostWidth - 1) + More, colour);
+}
+
+// The first row of the highlighted image's comment; blank for the others.
+void drawComment(const FullNames& view) {
+    setTextColour(White);
+    putBlanks(13, CommentRow, CommentWidth);
+    if (state.entryCount < 1) return;
+    const CatalogueEntry& entry = state.catalogue[view.cursor];
+    if (entry.kind != ImageFile) return;
+    state.selectedName = entry.name;
+    lookupComment();
+    std::string first(state.selectedComment.first(CommentWidth));
+    for (char& c : first)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    put(13, CommentRow, first, White);
+}
+
+void drawList(const FullNames& view) {
+    for (int shown = 0; shown < Rows; ++shown) drawRow(view, shown);
+    drawComment(view);
+}
+
+void moveTo(FullNames& view, int index) {
+    view.cursor = std::clamp(index, 1, std::max<int>(1, state.entryCount));
+    if (view.cursor <= view.top) view.top = view.cursor - 1;
+    if (view.cursor > view.top + Rows) view.top = view.cursor - Rows;
+}
+
+// A typed character adds to the prefix, or starts a new one after a pause;
+// the highlight goes to the first row whose host name starts with it.
+void typeCharacter(FullNames& view, char c) {
+    std::int64_t now = keyClockMilliseconds();
+    if (now - view.lastTyped >= PrefixPause) view.prefix.clear();
+    view.lastTyped = now;
+    view.prefix.push_back(c);
+    for (int index = 1; index <= state.entryCount; ++index)
+        if (startsWith(view.names[static_cast<std::size_t>(index)], view.prefix)) {
+            moveTo(view, index);
+            return;
+        }
+}
+
+bool moveByKey(FullNames& view, unsigned char scan) {
+    switch (scan) {
+        case ScanUp:
+            moveTo(view, view.cursor - 1);
+            return true;
+        case ScanDown:
+            moveTo(view, view.cursor + 1);
+            return true;
+        case ScanPgUp:
+            moveTo(view, view.cursor - PageSteps);
+            return true;
+        case ScanPgDn:
+            moveTo(view, view.cursor + PageSteps);
+            return true;
+        case ScanHome:
+            moveTo(view, 1);
+            return true;
+        case ScanEnd:
+            moveTo(view, state.entryCount);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The chosen row in the file list: where it stands if it is in view, else
+// scrolled in at the nearer edge, as the cursor keys would bring it.
+void highlightInFileList(int index) {
+    constexpr int VisibleRows = 15;
+    if (index <= state.listTop)
+        state.listTop = static_cast<std::int16_t>(index - 1);
+    else if (index > state.listTop + VisibleRows)
+        state.listTop = static_cast<std::int16_t>(index - VisibleRows);
+    state.listCursor = static_cast<std::int16_t>(index - state.listTop);
+}
+
+}  // namespace
+
+void showFullNames() {
+    FullNames view;
+    std::string_view folder = state.browseDirectory.view();
+    view.names.resize(static_cast<std::size_t>(state.entryCount) + 1);
+    for (int index = 1; index <= state.entryCount; ++index)
+        view.names[static_cast<std::size_t>(index)] = hostNameOf(state.catalogue[index], folder);
+    view.lastTyped = keyClockMilliseconds() - PrefixPause;
+    moveTo(view, state.listTop + state.listCursor);
+
+    drawScreenFrame();
+    drawFolder(folder);
+    drawList(view);
+    for (;;) {
+        const KeyValue pressed = readWholeKey();
+        const unsigned char key = pressed.extended ? KeyExtended : pressed.ch;
+        const unsigned char scan = pressed.scan;
+        if (key == KeyEscape) return;
+        if (key == KeyEnter) {
+            if (state.entryCount >= 1) highlightInFileList(view.cursor);
+            return;
+        }
+        bool moved = key == KeyExtended ? moveByKey(view, scan) : key >= 0x20 && key != 0x7F;
+        if (!moved) continue;
+        if (key != KeyExtended) typeCharacter(view, static_cast<char>(key));
+        drawList(view);
+    }
+}

@@ -1,0 +1,143 @@
+// Held paths: a mounted image or the home folder keeps naming the host file
+// it named when KOLVE took hold of it. A DOS name can come to answer for
+// another host entry while KOLVE runs (a file appears beside it, the entry is
+// replaced); a held path then still leads to its own file, or to nothing.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_world.h"
+
+namespace {
+
+// What tells one host file from another: a new file in the old one's place
+// has another inode, or at least another birth time when the inode is reused.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    bool known = false;
+
+    bool operator==(const Identity&) const = default;
+};
+
+struct Hold {
+    std::string dosPath;  // upper case, full, no backslash at the end
+    std::string hostPath;
+    Identity identity;
+    unsigned long serial = 0;  // the later of two holds on one path wins
+};
+
+constexpr int Holders = 16;
+std::array<Hold, Holders> holds;
+unsigned long nextSerial = 1;
+
+Identity identityOf(const std::string& hostPath) {
+    Identity id;
+    struct statx info {};
+    if (hostPath.empty() ||
+        ::statx(AT_FDCWD, hostPath.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0)
+        return id;
+    id.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+    id.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        id.bornSeconds = info.stx_btime.tv_sec;
+        id.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    id.known = true;
+    return id;
+}
+
+std::string heldForm(std::string_view dosPath) {
+    std::string full = expandPath(dosPath);
+    while (full.size() > 3 && full.back() == '\\') full.pop_back();
+    return full;
+}
+
+// The hold that governs a path: the longest held path that is the path or a
+// folder on its way, the latest of equals. Null when none is.
+const Hold* governingHold(const std::string& upperPath) {
+    const Hold* best = nullptr;
+    for (const Hold& hold : holds) {
+        const std::string& held = hold.dosPath;
+        if (held.empty() || upperPath.compare(0, held.size(), held) != 0) continue;
+        if (upperPath.size() > held.size() && upperPath[held.size()] != '\\') continue;
+        if (!best || held.size() > best->dosPath.size() ||
+            (held.size() == best->dosPath.size() && hold.serial > best->serial))
+            best = &hold;
+    }
+    return best;
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+void holdPath(int holder, std::string_view dosPath) {
+    if (holder < 0 || holder >= Holders) return;
+    Hold hold;
+    hold.dosPath = heldForm(dosPath);
+    hold.hostPath = dospath::dosToHost(dosworld::driveMap(), hold.dosPath);
+    hold.identity = identityOf(hold.hostPath);
+    hold.serial = nextSerial++;
+    // A root cannot be replaced, and what is not there yet names nothing.
+    if (hold.dosPath.size() <= 3 || !hold.identity.known) hold = Hold{};
+    holds[static_cast<std::size_t>(holder)] = std::move(hold);
+}
+
+void releasePath(int holder) {
+    if (holder >= 0 && holder < Holders) holds[static_cast<std::size_t>(holder)] = Hold{};
+}
+
+namespace dosworld {
+
+int applyHolds(const std::string& fullDosPath, std::string& hostPath) {
+    std::string path = upperCase(fullDosPath);
+    const Hold* hold = governingHold(path);
+    if (!hold) return 0;
+    std::string_view rest = std::string_view(path).substr(hold->dosPath.size());
+    std::string nameHost = rest.empty() ? hostPath : dospath::dosToHost(driveMap(), hold->dosPath);
+    if (identityOf(nameHost) == hold->identity) return 0;
+    // The DOS name answers for another entry now; the held file may still be
+    // where it was.
+    if (identityOf(hold->hostPath) == hold->identity) {
+        hostPath = dospath::dosToHostBelow(hold->hostPath, rest);
+        return 0;
+    }
+    hostPath.clear();
+    return rest.find_first_not_of('\\') == std::string_view::npos ? ErrFileNotFound
+                                                                  : ErrPathNotFound;
+}
+
+std::vector<HeldEntry> heldEntries() {
+    // In the order they were held, so that of two holds on one path the
+    // later comes last.
+    std::vector<const Hold*> order;
+    for (const Hold& hold : holds)
+        if (!hold.dosPath.empty()) order.push_back(&hold);
+    std::sort(order.begin(), order.end(),
+              [](const Hold* a, const Hold* b) { return a->serial < b->serial; });
+    std::vector<HeldEntry> entries;
+    for (const Hold* hold : order) {
+        bool there = identityOf(hold->hostPath) == hold->identity;
+        entries.push_back({hold->dosPath, there ? hold->hostPath : std::string()});
+    }
+    return entries;
+}
+
+void forgetHolds() {
+    holds.fill(Hold{});
+}
+
+}  // namespace dosworld

@@ -1,0 +1,239 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "core/launcher_state.h"
+#include "shell/shell.h"
+#include "tests/browser/browser_fixture.h"
+
+namespace {
+
+// The times the typing clock gives, one per reading; the last one stays.
+std::vector<std::int64_t> clockTimes;
+std::size_t clockReadings = 0;
+
+std::int64_t scriptedClock() {
+    std::size_t at = std::min(clockReadings++, clockTimes.size() - 1);
+    return clockTimes[at];
+}
+
+constexpr int FirstRow = 5, Rows = 17;
+
+}  // namespace
+
+class FullNamesTest : public BrowserTest {
+  protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        clockTimes = {0};
+        clockReadings = 0;
+        setKeyClock(scriptedClock);
+        setDrives({'C'});
+        makeDirectory(onC("IMAGES"));
+        state.browseDirectory = "C:\\IMAGES\\";
+        state.browseDrive = "C:";
+    }
+    void TearDown() override {
+        setKeyClock(nullptr);
+        BrowserTest::TearDown();
+    }
+
+    void writeImages(const std::vector<std::string>& names) {
+        for (const std::string& name : names) writeFile(onC("IMAGES") / name, "\x96\x02");
+        buildCatalogue();
+    }
+    // The catalogue row highlighted in the file list.
+    std::string highlightedName() { return std::string(highlightedEntry().name.view()); }
+    // The host name shown on a row of the L screen, trailing blanks cut.
+    std::string shownHostName(int row) {
+        std::string text = screenText(19, row, 60);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+    // The DOS name of the first catalogue row whose host name is this.
+    int rowOfHost(const std::string& host) {
+        for (int row = 1; row <= state.entryCount; ++row)
+            if (hostPathOf("C:\\IMAGES\\" + std::string(state.catalogue[row].name.view())) ==
+                onC("IMAGES").string() + "/" + host)
+                return row;
+        return 0;
+    }
+};
+
+TEST_F(FullNamesTest, ShowsTheFolderAndEveryEntrysHostName) {
+    makeDirectory(onC("IMAGES/Sub Folder"));
+    writeImages({"Long Name Disk (1979).atr", "GAME.ATR", "demo1.xfd"});
+    writeDatabase({{"GAME.ATR",
+                    "A GAME WITH A COMMENT THAT RUNS ON PAST ITS FIRST ROW OF "
+                    "FORTY-FOUR"}});
+    int game = rowOfHost("GAME.ATR");
+    state.listCursor = static_cast<std::int16_t>(game);
+    type("\x1b");
+    showFullNames();
+
+    EXPECT_CELLS(5, 1, "Full names:", Yellow, Black);
+    EXPECT_EQ(screenText(12, 2, 11), "C:\\IMAGES\\ ");
+    EXPECT_EQ(screenText(12, 3, static_cast<int>(onC("IMAGES").string().size())),
+              onC("IMAGES").string());
+    // "..", the folder, the images by DOS name, then the drive C:.
+    struct Shown {
+        std::string dos;
+        std::string host;
+        int colour;
+    };
+    std::vector<Shown> expected = {{"..", "..", Yellow}, {"\xFBSUBFOL~1", "Sub Folder", Yellow}};
+    for (int row = 1; row <= state.entryCount; ++row) {
+        const CatalogueEntry& entry = state.catalogue[row];
+        if (entry.kind != ImageFile) continue;
+        std::string dos(entry.name.view());
+        std::string host = hostPathOf("C:\\IMAGES\\" + dos);
+        expected.push_back({dos, host.substr(host.rfind('/') + 1),
+                            row == game ? static_cast<int>(Cyan) : static_cast<int>(White)});
+    }
+    expected.push_back({"C:", driveC().string(), LightMagenta});
+    ASSERT_EQ(static_cast<int>(expected.size()), state.entryCount);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].host);
+        int row = FirstRow + static_cast<int>(i);
+        int nameColumn = expected[i].dos[0] == '\xFB' ? 5 : 6;
+        EXPECT_CELLS(nameColumn, row, expected[i].dos, expected[i].colour, Black);
+        EXPECT_EQ(shownHostName(row), expected[i].host);
+        EXPECT_EQ(cell(19, row).fg, expected[i].colour);
+        EXPECT_EQ(screenText(3, row, 2), static_cast<int>(i) + 1 == game ? "\xAF\xAF" : "  ");
+    }
+    EXPECT_EQ(screenText(13, 23, 44), "A GAME WITH A COMMENT THAT RUNS ON PAST ITS ");
+    EXPECT_EQ(screenText(57, 23, 6), "      ") << "only its first row";
+    EXPECT_EQ(cell(2, 1).ch, static_cast<unsigned char>(TopLeft));
+    EXPECT_EQ(cell(79, 25).ch, static_cast<unsigned char>(BottomRight));
+    EXPECT_EQ(cell(80, 1).ch, ' ') << "column 80 stays blank";
+}
+
+TEST_F(FullNamesTest, TypingJumpsToTheFirstHostNameWithThatPrefix) {
+    writeImages({"Long Name Disk (1979).atr", "Long Name Disk (1981).atr",
+                 "Long Name Disk (1985).atr", "GAME.ATR", "Galaxian.atr", "1942 (1984).atr",
+                 "zork.atr"});
+    struct Case {
+        const char* name;
+        std::string keys;                 // typed on the L screen, before Enter
+        std::vector<std::int64_t> clock;  // at opening, then one per character
+        std::string host;                 // the entry Enter brings back
+    };
+    const Case cases[] = {
+        {"one letter", "l", {0}, "Long Name Disk (1979).atr"},
+        {"the prefix grows", "long name disk (198", {0}, "Long Name Disk (1981).atr"},
+        {"small and capital letters alike",
+         "LONG NAME DISK (1985",
+         {0},
+         "Long Name Disk (1985).atr"},
+        {"a digit", "1", {0}, "1942 (1984).atr"},
+        {"letters in quick succession", "gam", {0, 5000, 5500, 5990}, "GAME.ATR"},
+        {"after a pause of a second a new prefix starts", "lz", {0, 5000, 6000}, "zork.atr"},
+        {"no entry with the prefix: the highlight stays",
+         "lx",
+         {0, 5000, 5100},
+         "Long Name Disk (1979).atr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.listTop = 0;
+        state.listCursor = 1;
+        clockTimes = c.clock;
+        clockReadings = 0;
+        type(c.keys + "\r");
+        showFullNames();
+        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+    }
+}
+
+TEST_F(FullNamesTest, EnterBringsTheEntryIntoTheFileListAndEscLeavesItWhereItWas) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("Disk number " + std::to_string(100 + i) + ".atr");
+    writeImages(names);
+    const int count = state.entryCount;  // ".." and drive C: besides the 40 images
+    struct Case {
+        const char* name;
+        int listTop, listCursor;
+        std::string keys;
+        int top, cursor;  // the file list afterwards
+    };
+    const std::string down{'\0', static_cast<char>(ScanDown)};
+    const std::string up{'\0', static_cast<char>(ScanUp)};
+    const std::string end{'\0', static_cast<char>(ScanEnd)};
+    const std::string home{'\0', static_cast<char>(ScanHome)};
+    const std::string pgDn{'\0', static_cast<char>(ScanPgDn)};
+    const Case cases[] = {
+        {"an entry in view keeps the window", 0, 3, down + down + "\r", 0, 5},
+        {"below the window: scrolled in at the bottom", 0, 3, end + "\r", count - 15, 15},
+        {"above the window: scrolled in at the top", 20, 10, home + "\r", 0, 1},
+        {"a page down", 0, 1, pgDn + "\r", 2, 15},
+        {"Esc: the highlight where it was", 20, 10, end + up + "\x1b", 20, 10},
+        {"typing, then Esc", 0, 1, "disk number 13\x1b", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.listTop = static_cast<std::int16_t>(c.listTop);
+        state.listCursor = static_cast<std::int16_t>(c.listCursor);
+        clockTimes = {0};
+        type(c.keys);
+        showFullNames();
+        EXPECT_EQ(state.listTop, c.top);
+        EXPECT_EQ(state.listCursor, c.cursor);
+    }
+}
+
+TEST_F(FullNamesTest, TheMainScreenComesBackAsItWasAfterEsc) {
+    writeImages({"Long Name Disk (1979).atr", "GAME.ATR"});
+    state.listCursor = 2;
+    for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
+    fullRedraw();
+    std::vector<std::string> before;
+    for (int row = 1; row <= ScreenRows; ++row) before.push_back(screenRow(row));
+    type("L\x1bQ");
+    readCommandKey();
+    runMainKeyLoop();
+    for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(screenRow(row), before[row - 1]) << row;
+    EXPECT_EQ(state.listCursor, 2);
+}
+
+TEST_F(FullNamesTest, AFolderOfThreeThousandEntriesScrollsToItsLastRow) {
+    for (int i = 0; i < 3000; ++i)
+        writeFile(onC("IMAGES") / ("Collection disk " + std::to_string(10000 + i) + ".atr"), "");
+    buildCatalogue();
+    ASSERT_EQ(state.entryCount, CatalogueScanLimit + 1) << "the catalogue's rows and drive C:";
+    const std::string end{'\0', static_cast<char>(ScanEnd)};
+    const std::string up{'\0', static_cast<char>(ScanUp)};
+    type(end + up);
+    EXPECT_THROW(showFullNames(), KeyScriptEnded);
+    // The window ends with the last catalogue row, the drive, below the
+    // highlighted last image.
+    EXPECT_EQ(screenText(6, FirstRow + Rows - 1, 2), "C:");
+    EXPECT_EQ(screenText(3, FirstRow + Rows - 2, 2), "\xAF\xAF");
+    std::string last = std::string(state.catalogue[state.entryCount - 1].name.view());
+    std::string host = hostPathOf("C:\\IMAGES\\" + last);
+    EXPECT_EQ(shownHostName(FirstRow + Rows - 2), host.substr(host.rfind('/') + 1));
+
+    // Typing reaches a row far down the list in one go.
+    std::string far = hostPathOf("C:\\IMAGES\\" + std::string(state.catalogue[900].name.view()));
+    far = far.substr(far.rfind('/') + 1);
+    type(far.substr(0, far.size() - 4) + "\r");
+    state.listTop = 0;
+    state.listCursor = 1;
+    showFullNames();
+    EXPECT_EQ(state.listTop, 900 - 15);
+    EXPECT_EQ(state.listCursor, 15);
+}
+
+TEST_F(FullNamesTest, NamesThatAreNoTextAreShownAsGlyphsOnly) {
+    writeImages({"caf\xC3\xA9.atr", "bell\x07\x1B[2J.atr", "bad\xFF\xFE.atr"});
+    type("\x1b");
+    showFullNames();
+    std::vector<std::string> shown;
+    for (int row = FirstRow; row < FirstRow + state.entryCount; ++row)
+        shown.push_back(shownHostName(row));
+    for (const char* expected : {"caf\x82.atr", "bell??[2J.atr", "bad??.atr"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
+}
