@@ -1,6 +1,7 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "browser/disk_image.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "launch/launch.h"
@@ -168,6 +169,11 @@ void dispatchKey() {
     if (isKey('C') && highlightedEntry().kind == ImageFile && state.entryCount >= 1) {
         state.selectedName = highlightedEntry().name;
         editComment();
+        fullRedraw();
+    }
+    // What is on the highlighted image; nothing for a folder or a drive.
+    if (isKey('D') && highlightedEntry().kind == ImageFile && state.entryCount >= 1) {
+        showDiskContents();
         fullRedraw();
     }
     if (isKey('Z')) {
