@@ -89,14 +89,15 @@ bool readEntry(const std::uint8_t* e, const SectorLayout& layout, DirectorySecti
     const std::string shown = extension.empty() ? name : name + "." + extension;
     if ((flags & FlagDeleted) == 0 && (first < 1 || first > layout.sectorCount)) {
         out.tail.push_back(
-            format("%s starts at sector %ld, outside the disk's %ld: the "
-                   "directory ends here",
+            format("%s starts at sector %ld of a %ld-sector disk: the directory "
+                   "ends here",
                    shown.c_str(), first, layout.sectorCount));
         return false;
     }
     if ((flags & FlagDeleted) == 0 && size > static_cast<unsigned long>(layout.sectorCount)) {
-        out.tail.push_back(format("%s counts %u sectors on a disk of %ld: the directory ends here",
-                                  shown.c_str(), size, layout.sectorCount));
+        out.tail.push_back(
+            format("%s counts %u sectors of a %ld-sector disk: the directory ends here",
+                   shown.c_str(), size, layout.sectorCount));
         return false;
     }
     const char flag = (flags & FlagDeleted) ? '-' : (flags & FlagLocked) ? '*' : ' ';
@@ -106,21 +107,23 @@ bool readEntry(const std::uint8_t* e, const SectorLayout& layout, DirectorySecti
     return true;
 }
 
-void readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySection& section,
+// False when a sector could not be read.
+bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySection& section,
                      DiskDirectory& out) {
     std::vector<std::uint8_t> sector;
     for (long number = FirstDirectorySector; number <= LastDirectorySector; ++number) {
         if (!readSector(source, layout, number, sector)) {
             out.tail.push_back(
                 format("Directory sector %ld cannot be read: the image ends first", number));
-            return;
+            return false;
         }
         for (int slot = 0; slot < EntriesPerSector; ++slot) {
             const std::uint8_t* entry = sector.data() + slot * EntryBytes;
-            if (entry[0] == 0) return;  // never used: the end of the directory
-            if (!readEntry(entry, layout, section, out)) return;
+            if (entry[0] == 0) return true;  // never used: the end of the directory
+            if (!readEntry(entry, layout, section, out)) return true;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -135,11 +138,11 @@ std::string atariText(const std::uint8_t* bytes, std::size_t count) {
 std::string entryCell(char flag, std::string_view name, std::string_view extension,
                       std::string_view size) {
     std::string cell(1, flag);
-    cell.append(name.substr(0, 8)).resize(9, ' ');
+    cell.append(name.substr(0, 8)).resize(10, ' ');
     cell.append(extension.substr(0, 3)).resize(14, ' ');
     const std::size_t room = EntryWidth - 1 - cell.size();
     if (size.size() < room) cell.append(room - size.size(), ' ');
-    cell.append(size);
+    cell.append(size.substr(0, room));
     cell.resize(EntryWidth, ' ');
     return cell;
 }
@@ -152,8 +155,8 @@ bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirec
     if (code < 1 || code > HighestVtocCode || total == 0) return false;
     const long free = readVtoc(source, layout, vtoc, dosName(layout, code, total), out);
     DirectorySection section;
-    readDos2Entries(source, layout, section, out);
-    out.sections.push_back(std::move(section));
+    if (readDos2Entries(source, layout, section, out) || !section.entries.empty())
+        out.sections.push_back(std::move(section));
     out.tail.push_back(free < 0 ? std::string("Free sectors unknown")
                                 : format("%ld free sectors", free));
     return true;

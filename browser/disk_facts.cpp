@@ -96,6 +96,8 @@ void readAtr(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     else if (fileData > headerBytes && !fullBoot)
         facts.lines.push_back(format("Header says %s of sectors, the file holds %s",
                                      byteCount(headerBytes).c_str(), byteCount(fileData).c_str()));
+    else if (fullBoot)
+        facts.lines.push_back("Header counts the boot sectors at 128 bytes, the file at 256");
     else
         facts.lines.push_back("Header size agrees with the file size");
     layout.readable = layout.sectorCount > 0;

@@ -8,8 +8,8 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/read_only_file.h"
 #include "platform/keyboard.h"
+#include "platform/read_only_file.h"
 #include "shell/launcher_state.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/support/atari_disk.h"
 
+#include <algorithm>
+
 namespace testdisk {
 
 namespace {
@@ -95,23 +97,15 @@ Bytes atrImage(const Disk& disk, bool fullBoot, long paragraphs) {
     }
     const unsigned long count = paragraphs >= 0 ? static_cast<unsigned long>(paragraphs)
                                                 : static_cast<unsigned long>(data.size() / 16);
-    Bytes out = {0x96,
-                 0x02,
-                 static_cast<std::uint8_t>(count & 0xFF),
-                 static_cast<std::uint8_t>((count >> 8) & 0xFF),
-                 static_cast<std::uint8_t>(disk.sectorSize & 0xFF),
-                 static_cast<std::uint8_t>(disk.sectorSize >> 8),
-                 static_cast<std::uint8_t>((count >> 16) & 0xFF),
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0,
-                 0};
-    out.insert(out.end(), data.begin(), data.end());
+    Bytes out(16 + data.size(), 0);
+    out[0] = 0x96;
+    out[1] = 0x02;
+    out[2] = static_cast<std::uint8_t>(count & 0xFF);
+    out[3] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+    out[4] = static_cast<std::uint8_t>(disk.sectorSize & 0xFF);
+    out[5] = static_cast<std::uint8_t>(disk.sectorSize >> 8);
+    out[6] = static_cast<std::uint8_t>((count >> 16) & 0xFF);
+    std::copy(data.begin(), data.end(), out.begin() + 16);
     return out;
 }
 

@@ -50,13 +50,13 @@ std::size_t dos2EntryOffset(int index);
 struct SpartaFile {
     std::string name;
     std::string extension;
-    std::uint8_t status = 0x08;  // in use
-    unsigned long size = 0;      // bytes; a folder's own length is computed
+    std::uint8_t status = 0x08;     // in use
+    unsigned long size = 0;         // bytes; a folder's own length is computed
     std::vector<SpartaFile> files;  // a folder's entries (status 28h)
 };
 
 struct SpartaLayout {
-    long rootMap = 0;  // the sector maps of the root and of each folder, in
+    long rootMap = 0;              // the sector maps of the root and of each folder, in
     std::vector<long> folderMaps;  // the order they were laid out
 };
 

@@ -1,0 +1,409 @@
+// The image readers over images built byte by byte: the facts and the
+// directory lines each kind of image and each kind of damage gives.
+#include "browser/disk_image.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/atari_disk.h"
+
+namespace {
+
+using testdisk::Bytes;
+using testdisk::Disk;
+using testdisk::Dos2File;
+using testdisk::SpartaFile;
+
+std::vector<std::string> report(const Bytes& image, std::string_view extension) {
+    MemorySource source(image);
+    const DiskFacts facts = readDiskFacts(source, extension);
+    return diskReportLines(facts, readDiskDirectory(source, facts.layout), 1);
+}
+
+const std::vector<Dos2File> Dos2Files = {
+    {"DOS", "SYS", 37, 0x62},                                                      // locked
+    {"DUP", "SYS", 42, 0x42}, {"GAME", "BAS", 12, 0x42}, {"OLD", "TXT", 5, 0x80},  // deleted
+    {"README", "", 1, 0x42},
+};
+
+Disk dos20s() {
+    Disk disk = testdisk::blankDisk(128, 720);
+    testdisk::layOutDos2(disk, 2, 707, 610, Dos2Files);
+    return disk;
+}
+
+Disk sparta() {
+    Disk disk = testdisk::blankDisk(256, 720);
+    testdisk::layOutSparta(disk, "MYDISK", 720, 500,
+                           {{"AUTORUN", "SYS", 0x09, 1234, {}},
+                            {"GAMES", "", 0x28, 0, {{"PACMAN", "COM", 0x08, 8192, {}}}},
+                            {"GONE", "TXT", 0x10, 77, {}},
+                            {"X", "", 0x08, 0, {}}});
+    return disk;
+}
+
+// A SpartaDOS disk with one folder SUB; its entry's sector map replaced
+// (when not 0; RootEntryMap: the root's own map), the root's length
+// replaced (when not 0) and the root's map made to loop on itself.
+constexpr long RootEntryMap = -1;
+Bytes brokenSparta(long subMap, unsigned long rootLength) {
+    Disk disk = testdisk::blankDisk(128, 720);
+    const testdisk::SpartaLayout layout =
+        testdisk::layOutSparta(disk, "BROKEN", 720, 600, {{"SUB", "", 0x28, 0, {}}});
+    const long rootData = disk.sector(layout.rootMap)[4] | (disk.sector(layout.rootMap)[5] << 8);
+    if (subMap != 0)
+        disk.putWord(rootData, 23 + 1,
+                     static_cast<unsigned>(subMap == RootEntryMap ? layout.rootMap : subMap));
+    if (rootLength != 0) {
+        disk.putWord(rootData, 3, static_cast<unsigned>(rootLength));
+        disk.putWord(layout.rootMap, 0, static_cast<unsigned>(layout.rootMap));
+    }
+    return testdisk::atrImage(disk);
+}
+
+std::vector<std::string> spartaBroken(const std::string& fault) {
+    return {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+            R"(single density (720 x 128))",
+            R"(Header size agrees with the file size)",
+            R"()",
+            R"(SpartaDOS disk (version 2.1), volume "BROKEN": 720 sectors)",
+            R"(\)",
+            R"( SUB              <DIR>)",
+            fault,
+            R"(600 free sectors)"};
+}
+
+Bytes header(std::initializer_list<std::uint8_t> start, std::size_t size) {
+    Bytes bytes(start);
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+Bytes pro(unsigned records, unsigned sectors, std::size_t recordsHeld) {
+    Bytes bytes =
+        header({static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records & 0xFF),
+                'P', '3', 0, 0, static_cast<std::uint8_t>(sectors & 0xFF),
+                static_cast<std::uint8_t>(sectors >> 8)},
+               16 + recordsHeld * 140);
+    return bytes;
+}
+
+TEST(DiskImage, EachImageGivesItsFactsAndDirectory) {
+    struct Case {
+        const char* name;
+        std::function<Bytes()> image;
+        const char* extension;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"DOS 2.0S single density ATR",
+         [] { return testdisk::atrImage(dos20s()); },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
+          R"( DUP      SYS       042)", R"( GAME     BAS       012)", R"(-OLD      TXT       005)",
+          R"( README             001)", R"(610 free sectors)"}},
+        {"DOS 2.0S as XFD",
+         [] { return testdisk::xfdImage(dos20s()); },
+         ".XFD",
+         {R"(XFD image: raw sectors, no header, 92160 bytes)", R"(single density (720 x 128))",
+          R"()", R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)",
+          R"(*DOS      SYS       037)", R"( DUP      SYS       042)", R"( GAME     BAS       012)",
+          R"(-OLD      TXT       005)", R"( README             001)", R"(610 free sectors)"}},
+        {"DOS 2.5 enhanced density, second VTOC",
+         [] {
+             Disk disk = testdisk::blankDisk(128, 1040);
+             testdisk::layOutDos2(disk, 2, 1010, 500, {{"DOS", "SYS", 37, 0x62}}, 300);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 8320 paragraphs (133120 bytes), sectors of 128)",
+          R"(enhanced density (1040 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.5: VTOC at sector 360, 1010 usable sectors)", R"(*DOS      SYS       037)",
+          R"(800 free sectors)"}},
+        {"MyDOS double density with a folder",
+         [] {
+             Disk disk = testdisk::blankDisk(256, 720);
+             testdisk::layOutDos2(disk, 3, 711, 650,
+                                  {{"DOS", "SYS", 18, 0x42}, {"WORK", "", 8, 0x10}});
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11496 paragraphs (183936 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 at 128 bytes)",
+          R"(Header size agrees with the file size)", R"()",
+          R"(MyDOS or another DOS 2 kind (VTOC code 3): VTOC at sector 360, 711 usable sectors)",
+          R"( DOS      SYS       018)", R"( WORK             <DIR>)", R"(650 free sectors)"}},
+        {"double density, boot sectors stored at 256 bytes",
+         [] {
+             Disk disk = testdisk::blankDisk(256, 720);
+             testdisk::layOutDos2(disk, 2, 707, 700, {{"DOS", "SYS", 7, 0x42}});
+             return testdisk::atrImage(disk, true);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11520 paragraphs (184320 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 stored at 256 bytes)",
+          R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0D: VTOC at sector 360, 707 usable sectors)", R"( DOS      SYS       007)",
+          R"(700 free sectors)"}},
+        {"double density, header counting the boot sectors short, file holding them long",
+         [] {
+             Disk disk = testdisk::blankDisk(256, 720);
+             testdisk::layOutDos2(disk, 2, 707, 700, {{"DOS", "SYS", 7, 0x42}});
+             return testdisk::atrImage(disk, true, 183936 / 16);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11496 paragraphs (183936 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 stored at 256 bytes)",
+          R"(Header counts the boot sectors at 128 bytes, the file at 256)", R"()",
+          R"(Atari DOS 2.0D: VTOC at sector 360, 707 usable sectors)", R"( DOS      SYS       007)",
+          R"(700 free sectors)"}},
+        {"SpartaDOS double density with a folder",
+         [] { return testdisk::atrImage(sparta()); },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11496 paragraphs (183936 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 at 128 bytes)",
+          R"(Header size agrees with the file size)", R"()",
+          R"(SpartaDOS disk (version 2.1), volume "MYDISK": 720 sectors)", R"(\)",
+          R"(*AUTORUN  SYS      1234)", R"( GAMES            <DIR>)", R"(-GONE     TXT        77)",
+          R"( X                    0)", R"(\GAMES\)", R"( PACMAN   COM      8192)",
+          R"(500 free sectors)"}},
+        {"boot-only disk",
+         [] {
+             Disk disk = testdisk::blankDisk(128, 720);
+             testdisk::putBootSector(disk, 2, 0x0700, 0x0740);
+             return testdisk::xfdImage(disk);
+         },
+         ".XFD",
+         {R"(XFD image: raw sectors, no header, 92160 bytes)", R"(single density (720 x 128))",
+          R"()", R"(No file system found: a boot disk)",
+          R"(Boot sector: 2 sectors loaded at $0700, init at $0740)"}},
+        {"entry pointing past the end of the disk",
+         [] {
+             Disk disk = dos20s();
+             disk.putWord(testdisk::dos2EntrySector(2), testdisk::dos2EntryOffset(2) + 3, 900);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
+          R"( DUP      SYS       042)",
+          R"(GAME.BAS starts at sector 900 of a 720-sector disk: the directory ends here)",
+          R"(610 free sectors)"}},
+        {"VTOC with more free sectors than usable ones",
+         [] {
+             Disk disk = dos20s();
+             disk.putWord(360, 3, 9000);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)",
+          R"(VTOC counts 9000 free of 707 usable sectors: it contradicts itself)",
+          R"(*DOS      SYS       037)", R"( DUP      SYS       042)", R"( GAME     BAS       012)",
+          R"(-OLD      TXT       005)", R"( README             001)", R"(Free sectors unknown)"}},
+        {"image cut off before its directory",
+         [] {
+             Bytes image = testdisk::atrImage(dos20s());
+             image.resize(16 + 360 * 128);
+             return image;
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))",
+          R"(Header says 92160 bytes of sectors, the file holds only 46080 bytes)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)",
+          R"(Directory sector 361 cannot be read: the image ends first)", R"(610 free sectors)"}},
+        {"header size disagreeing with the file",
+         [] { return testdisk::atrImage(dos20s(), false, 5000); },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5000 paragraphs (80000 bytes), sectors of 128)",
+          R"(625 sectors of 128 bytes)",
+          R"(Header says 80000 bytes of sectors, the file holds 92160 bytes)", R"()",
+          R"(MyDOS or another DOS 2 kind (VTOC code 2): VTOC at sector 360, 707 usable sectors)",
+          R"(VTOC counts 707 usable sectors on a disk of 625: not sound)",
+          R"(*DOS      SYS       037)", R"( DUP      SYS       042)", R"( GAME     BAS       012)",
+          R"(-OLD      TXT       005)", R"( README             001)", R"(Free sectors unknown)"}},
+        {"SpartaDOS folder whose map points back at the root",
+         [] { return brokenSparta(RootEntryMap, 0); }, ".ATR",
+         spartaBroken(R"(Directory \SUB\: it loops back to a directory above)")},
+        {"SpartaDOS folder whose map lies outside the disk", [] { return brokenSparta(5000, 0); },
+         ".ATR",
+         spartaBroken(R"(Directory \SUB\: its sector map at sector 5000 lies outside the disk)")},
+        {"SpartaDOS root longer than its sector map holds",
+         [] { return brokenSparta(0, 1000); },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(SpartaDOS disk (version 2.1), volume "BROKEN": 720 sectors)",
+          R"(Directory \: it holds 128 of its 1000 bytes)", R"(600 free sectors)"}},
+        {"SpartaDOS boot sector naming another sector size",
+         [] {
+             Disk disk = sparta();
+             disk.putByte(1, 31, 0x80);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11496 paragraphs (183936 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 at 128 bytes)",
+          R"(Header size agrees with the file size)", R"()",
+          R"(SpartaDOS disk (version 2.1), volume "MYDISK": 720 sectors)",
+          R"(Boot sector says sectors of 128 bytes, the image holds 256: the directory is not read)"}},
+        {"PRO image",
+         [] { return pro(720, 720, 720); },
+         ".PRO",
+         {R"(PRO image: header P3, 720 records, 720 sectors)",
+          R"(12-byte status records, one per sector)"}},
+        {"PRO image with phantom sectors",
+         [] { return pro(722, 720, 722); },
+         ".PRO",
+         {R"(PRO image: header P3, 722 records, 720 sectors)",
+          R"(12-byte status records; 2 phantom sectors beyond the 720)"}},
+        {"PRO header disagreeing with the file",
+         [] { return pro(720, 720, 700); },
+         ".PRO",
+         {R"(PRO image: header P3, 720 records, 720 sectors)",
+          R"(Header says 720 records of 140 bytes, the file holds 98000 bytes)"}},
+        {"ATX behind an ATR name",
+         [] {
+             Bytes bytes = header({'A', 'T', '8', 'X'}, 48);
+             bytes[18] = 1;
+             return bytes;
+         },
+         ".ATR",
+         {R"(ATX image (AT8X, protected-disk format), enhanced density)"}},
+        {"DCM behind an ATR name",
+         [] {
+             return header({0xFA, 0x21}, 300);
+         },
+         ".ATR",
+         {R"(DCM archive (FAh, one file), pass 1, double density)"}},
+        {"gzip behind an XFD name",
+         [] {
+             return header({0x1F, 0x8B, 8}, 100);
+         },
+         ".XFD",
+         {R"(gzip-compressed file (1F 8B): unpack it to see the image)"}},
+        {"other bytes behind an ATR name",
+         [] {
+             return header({'M', 'Z', 0x90}, 500);
+         },
+         ".ATR",
+         {R"(ATR header expected (96 02), found 4D 5A 90 00)"}},
+        {"XFD of no whole number of sectors",
+         [] {
+             return header({0, 3}, 1000);
+         },
+         ".XFD",
+         {R"(XFD expected (a whole number of 128-byte sectors), found 1000 bytes)"}},
+        {"empty file", [] { return Bytes(); }, ".ATR", {R"(Empty file: no image)"}},
+        {"ATR header cut short",
+         [] {
+             return header({0x96, 0x02, 0x10}, 9);
+         },
+         ".ATR",
+         {R"(ATR header expected (16 bytes), found 9 bytes)"}},
+        {"ATR of sectors of 100 bytes",
+         [] {
+             return header({0x96, 0x02, 0, 1, 100}, 4112);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 256 paragraphs (4096 bytes), sectors of 100)",
+          R"(Sector size expected 128, 256 or 512 bytes, found 100)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(report(c.image(), c.extension), c.lines);
+    }
+}
+
+}  // namespace
+
+// Counts what the readers ask of an image.
+class CountingSource final : public ByteSource {
+  public:
+    explicit CountingSource(const Bytes& bytes) : inner_(bytes) {}
+    std::uint64_t size() const override { return inner_.size(); }
+    std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) override {
+        bytesAsked += length;
+        return inner_.read(offset, out, length);
+    }
+    std::size_t bytesAsked = 0;
+
+  private:
+    MemorySource inner_;
+};
+
+TEST(DiskImage, LargeImagesAreNamedAndReadOnlyWhereNeeded) {
+    struct Case {
+        const char* name;
+        int sectorSize;
+        long sectors;
+        bool fullBoot;
+        const char* density;
+    };
+    const Case cases[] = {
+        {"double-sided double density", 256, 1440, false,
+         "double-sided double density (1440 x 256)"},
+        {"quad density, 80 tracks on both sides", 256, 2880, false, "quad density (2880 x 256)"},
+        {"16 MB hard disk", 256, 65535, false, "hard disk, 65535 sectors of 256"},
+        {"hard disk of 512-byte sectors, all at full length", 512, 4000, true,
+         "hard disk, 4000 sectors of 512"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disk disk = testdisk::blankDisk(c.sectorSize, c.sectors);
+        testdisk::layOutDos2(disk, 3, static_cast<unsigned>(c.sectors - 20), 100,
+                             {{"BIG", "DAT", 300, 0x42}});
+        const Bytes image = testdisk::atrImage(disk, c.fullBoot);
+        CountingSource source(image);
+        const DiskFacts facts = readDiskFacts(source, ".ATR");
+        ASSERT_GE(facts.lines.size(), 2u);
+        EXPECT_EQ(facts.lines[1].substr(0, std::string(c.density).size()), c.density);
+        const DiskDirectory directory = readDiskDirectory(source, facts.layout);
+        ASSERT_EQ(directory.sections.size(), 1u);
+        EXPECT_EQ(directory.sections[0].entries.size(), 1u);
+        // The header, sector 1, the VTOC and the directory's sectors: a few
+        // kilobytes, however large the image.
+        EXPECT_LT(source.bytesAsked, 12u * 1024) << "of " << image.size() << " bytes";
+    }
+}
+
+TEST(DiskImage, EntriesRunDownEachColumnOfTheReport) {
+    DiskDirectory directory;
+    directory.head = {"HEAD"};
+    directory.sections.push_back({"", {"A", "B", "C", "D", "E"}});
+    directory.tail = {"TAIL"};
+    const DiskFacts facts{{"FACT"}, {}};
+    const std::vector<std::string> expected = {"FACT", "", "HEAD", "ACE", "BD", "TAIL"};
+    EXPECT_EQ(diskReportLines(facts, directory, 3), expected);
+}
+
+TEST(DiskImage, EntryCellsKeepTheirColumnsWhateverTheFields) {
+    struct Case {
+        const char* name;
+        char flag;
+        const char* base;
+        const char* extension;
+        const char* size;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"short name", '*', "A", "B", "1", "*A        B           1 "},
+        {"full 8.3 name", ' ', "ABCDEFGH", "XYZ", "12345678", " ABCDEFGH XYZ  12345678 "},
+        {"name and size too long are cut", '-', "ABCDEFGHIJ", "WXYZ", "1234567890",
+         "-ABCDEFGH WXY 123456789 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cell = entryCell(c.flag, c.base, c.extension, c.size);
+        EXPECT_EQ(cell, c.cell);
+        EXPECT_EQ(cell.size(), static_cast<std::size_t>(EntryWidth));
+    }
+}
