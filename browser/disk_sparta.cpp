@@ -13,6 +13,9 @@ constexpr int DirectoryEntryBytes = 23;
 constexpr std::size_t LongestDirectory = 1424 * DirectoryEntryBytes;
 constexpr int DeepestDirectory = 8;
 constexpr std::size_t MostEntries = 8192;  // for the whole tree
+// Bytes of directories read for the whole tree: the screen opens at once
+// even on a hard-disk image whose folders share their sectors.
+constexpr std::size_t MostDirectoryBytes = 1 << 20;
 
 constexpr std::uint8_t StatusProtected = 0x01;
 constexpr std::uint8_t StatusInUse = 0x08;
@@ -40,6 +43,7 @@ struct SpartaReader {
     DiskDirectory& out;
     std::set<long> directoriesSeen;  // first sector maps, against a loop in the tree
     std::size_t entries = 0;
+    std::size_t directoryBytes = 0;
 
     bool inside(long sector) const { return sector >= 1 && sector <= layout.sectorCount; }
 
@@ -90,6 +94,8 @@ struct SpartaReader {
         const std::size_t length = data[3] | (data[4] << 8) | (data[5] << 16);
         if (length < DirectoryEntryBytes || length > LongestDirectory)
             return stop(format("its length of %zu bytes cannot be", length));
+        directoryBytes += length;
+        if (directoryBytes > MostDirectoryBytes) return stop("too many folders, not read");
         if (!readFile(map, length, data, fault)) return stop(fault);
         if (data.size() < length)
             return stop(format("it holds %zu of its %zu bytes", data.size(), length));
@@ -156,7 +162,7 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
             format("Boot sector counts %u free of %u sectors on a disk of %ld: "
                    "not sound",
                    free, total, layout.sectorCount));
-    SpartaReader reader{source, layout, out, {}, 0};
+    SpartaReader reader{source, layout, out, {}, 0, 0};
     reader.readDirectory(word(&boot[9]), "\\", 0);
     out.tail.push_back(countsSound ? format("%u free sectors", free)
                                    : std::string("Free sectors unknown"));
