@@ -182,7 +182,8 @@ std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirec
         const std::size_t rows = (count + columns - 1) / columns;
         for (std::size_t row = 0; row < rows; ++row) {
             std::string line;
-            for (std::size_t at = row; at < count; at += rows) line += section.entries[at];
+            for (std::size_t at = row; at < count; at += rows)
+                line += (at == row ? "" : " ") + section.entries[at];
             lines.push_back(trimmed(line));
         }
         if (count == 0) lines.push_back("(no files)");

@@ -85,8 +85,8 @@ std::string entryCell(char flag, std::string_view name, std::string_view extensi
 // Atari bytes as text: anything but printable ASCII becomes '?'.
 std::string atariText(const std::uint8_t* bytes, std::size_t count);
 
-// The facts, then the directory, as screen lines of at most `width`
-// characters, entries set `columns` to a line.
+// The facts, then the directory, as lines: the entries of a section run
+// down `columns` columns (a blank between two).
 std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirectory& directory,
                                          int columns);
 

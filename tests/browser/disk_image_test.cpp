@@ -381,7 +381,7 @@ TEST(DiskImage, EntriesRunDownEachColumnOfTheReport) {
     directory.sections.push_back({"", {"A", "B", "C", "D", "E"}});
     directory.tail = {"TAIL"};
     const DiskFacts facts{{"FACT"}, {}};
-    const std::vector<std::string> expected = {"FACT", "", "HEAD", "ACE", "BD", "TAIL"};
+    const std::vector<std::string> expected = {"FACT", "", "HEAD", "A C E", "B D", "TAIL"};
     EXPECT_EQ(diskReportLines(facts, directory, 3), expected);
 }
 

@@ -105,8 +105,8 @@ TEST_F(DiskScreenTest, DShowsTheImageAndEscapeRedrawsTheMainScreenAsItWas) {
         "Header size agrees with the file size",
         "",
         "Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors",
-        " F1       DAT       001  F3       DAT       001",
-        " F2       DAT       001  F4       DAT       001",
+        " F1       DAT       001   F3       DAT       001",
+        " F2       DAT       001   F4       DAT       001",
         "600 free sectors",
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
