@@ -112,7 +112,18 @@ void drawFrame(std::string_view dosPath) {
     put(62, 24, ": deleted", Yellow);
 }
 
+// Where the window stands in a report longer than it, on the rule below.
+void drawPosition(std::size_t top, std::size_t count) {
+    if (count <= static_cast<std::size_t>(ReportRows)) return;
+    rule(23, TeeRight, TeeLeft);
+    const std::size_t last = std::min(count, top + ReportRows);
+    const std::string text = " Lines " + std::to_string(top + 1) + "-" + std::to_string(last) +
+                             " of " + std::to_string(count) + " ";
+    put(Right - 2 - static_cast<int>(text.size()), 23, text, Yellow);
+}
+
 void drawReport(const std::vector<std::string>& lines, std::size_t top) {
+    drawPosition(top, lines.size());
     setBackground(Black);
     for (int row = 0; row < ReportRows; ++row) {
         setTextColour(White);
