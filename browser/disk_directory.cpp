@@ -114,7 +114,7 @@ bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySe
     for (long number = FirstDirectorySector; number <= LastDirectorySector; ++number) {
         if (!readSector(source, layout, number, sector)) {
             out.tail.push_back(
-                format("Directory sector %ld cannot be read: the image ends first", number));
+                format("Directory sector %ld cannot be read from the image", number));
             return false;
         }
         for (int slot = 0; slot < EntriesPerSector; ++slot) {

@@ -209,14 +209,16 @@ DiskFacts readDiskFacts(ByteSource& source, std::string_view extension) {
     const std::uint64_t size = source.size();
     const std::size_t got = source.read(0, h, sizeof h);
     const bool header = got >= AtrHeaderBytes;
-    if (extension == ".XFD" && isXfdSize(size)) {
-        readXfd(size, facts);
-    } else if (header && h[0] == 0x96 && h[1] == 0x02) {
+    // The signatures first; an XFD has none, and its boot sector may begin
+    // with anything, so the weak DCM mark comes after it.
+    if (header && h[0] == 0x96 && h[1] == 0x02) {
         readAtr(h, size, facts);
     } else if (got >= 4 && std::memcmp(h, "AT8X", 4) == 0) {
         readAtx(h, size, facts);
     } else if (got >= 2 && h[0] == 0x1F && h[1] == 0x8B) {
         facts.lines.push_back("gzip-compressed file (1F 8B): unpack it to see the image");
+    } else if (extension == ".XFD" && isXfdSize(size)) {
+        readXfd(size, facts);
     } else if (header && h[2] == 'P' && (h[3] == '2' || h[3] == '3')) {
         readPro(h, size, facts);
     } else if (got >= 1 && (h[0] == 0xFA || h[0] == 0xF9)) {

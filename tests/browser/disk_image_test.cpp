@@ -107,6 +107,25 @@ TEST(DiskImage, EachImageGivesItsFactsAndDirectory) {
           R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
           R"( DUP      SYS       042)", R"( GAME     BAS       012)", R"(-OLD      TXT       005)",
           R"( README             001)", R"(610 free sectors)"}},
+        {"ATR behind an XFD name, its header telling it apart",
+         [] { return testdisk::atrImage(dos20s()); },
+         ".XFD",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
+          R"( DUP      SYS       042)", R"( GAME     BAS       012)", R"(-OLD      TXT       005)",
+          R"( README             001)", R"(610 free sectors)"}},
+        {"XFD whose boot sector starts like a DCM",
+         [] {
+             Disk disk = testdisk::blankDisk(128, 720);
+             testdisk::putBootSector(disk, 1, 0x0700, 0x0706);
+             disk.putByte(1, 0, 0xFA);
+             return testdisk::xfdImage(disk);
+         },
+         ".XFD",
+         {R"(XFD image: raw sectors, no header, 92160 bytes)", R"(single density (720 x 128))",
+          R"()", R"(No file system found: a boot disk)",
+          R"(Boot sector: 1 sector loaded at $0700, init at $0706)"}},
         {"DOS 2.0S as XFD",
          [] { return testdisk::xfdImage(dos20s()); },
          ".XFD",
@@ -219,7 +238,7 @@ TEST(DiskImage, EachImageGivesItsFactsAndDirectory) {
           R"(single density (720 x 128))",
           R"(Header says 92160 bytes of sectors, the file holds only 46080 bytes)", R"()",
           R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)",
-          R"(Directory sector 361 cannot be read: the image ends first)", R"(610 free sectors)"}},
+          R"(Directory sector 361 cannot be read from the image)", R"(610 free sectors)"}},
         {"header size disagreeing with the file",
          [] { return testdisk::atrImage(dos20s(), false, 5000); },
          ".ATR",

@@ -194,8 +194,11 @@ TEST_F(DiskScreenTest, AnImageGoneSinceTheListingIsSaidToBeMissing) {
     std::filesystem::remove(onC("IMAGES/GAME.ATR"));
     pressD();
     const std::vector<std::string> rows = reportRows();
-    const std::size_t at = rows[1].empty() || rows[1].substr(0, 3) == "The" ? 1 : 2;
-    EXPECT_EQ(rows[at], "The image cannot be opened: it is not there");
+    const std::string host = "Host file: " + onC("IMAGES/GAME.ATR").string();
+    ASSERT_EQ(rows[0], host.substr(0, 75));
+    const std::size_t next = host.size() > 75 ? 2 : 1;
+    EXPECT_EQ(rows[next], "The image cannot be opened: it is not there");
+    EXPECT_EQ(rows[next + 1], "") << "no facts of an image that is not there";
 }
 
 }  // namespace
