@@ -1,5 +1,6 @@
 // The image's own facts: which kind of file it is, how its sectors lie, and
 // whether its header agrees with its size.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,10 @@ DiskFacts readDiskFacts(ByteSource& source, std::string_view extension) {
     const std::uint64_t size = source.size();
     const std::size_t got = source.read(0, h, sizeof h);
     const bool header = got >= AtrHeaderBytes;
+    if (got < std::min<std::uint64_t>(size, sizeof h)) {
+        facts.lines.push_back("The image cannot be read");
+        return facts;
+    }
     // The signatures first; an XFD has none, and its boot sector may begin
     // with anything, so the weak DCM mark comes after it.
     if (header && h[0] == 0x96 && h[1] == 0x02) {

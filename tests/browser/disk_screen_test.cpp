@@ -2,12 +2,14 @@
 // its scrolling, and the way back.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "browser/disk_image.h"
 #include "platform/console.h"
+#include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
@@ -199,6 +201,19 @@ TEST_F(DiskScreenTest, AnImageGoneSinceTheListingIsSaidToBeMissing) {
     const std::size_t next = host.size() > 75 ? 2 : 1;
     EXPECT_EQ(rows[next], "The image cannot be opened: it is not there");
     EXPECT_EQ(rows[next + 1], "") << "no facts of an image that is not there";
+}
+
+TEST_F(DiskScreenTest, AnImageThatCannotBeReadIsSaidSo) {
+    writeFile(onC("IMAGES/GAME.ATR"), dosDisk(1));
+    showMainScreen(3);
+    setFaultHook([](FaultPoint point) { return point == FaultPoint::Read ? EIO : 0; });
+    pressD();
+    setFaultHook(nullptr);
+    const std::vector<std::string> rows = reportRows();
+    const std::string host = "Host file: " + onC("IMAGES/GAME.ATR").string();
+    const std::size_t next = host.size() > 75 ? 2 : 1;
+    EXPECT_EQ(rows[next], "The image cannot be read");
+    EXPECT_EQ(rows[next + 1], "");
 }
 
 }  // namespace
