@@ -1,8 +1,8 @@
 // The disk's directory: Atari DOS 2.0S, 2.5 and MyDOS disks, the choice of
 // reader, the entry cells and the lines of the report.
-#include <cstdio>
 
 #include "browser/disk_image.h"
+#include "browser/disk_text.h"
 
 namespace {
 
@@ -19,19 +19,8 @@ constexpr std::uint8_t FlagSubdirectory = 0x10;
 constexpr std::uint8_t FlagLocked = 0x20;
 constexpr std::uint8_t FlagDeleted = 0x80;
 
-std::string format(const char* pattern, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
-
 unsigned word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return bytes[at] | (bytes[at + 1] << 8);
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 std::string dosName(const SectorLayout& layout, unsigned code, unsigned total) {
@@ -41,7 +30,7 @@ std::string dosName(const SectorLayout& layout, unsigned code, unsigned total) {
         return "Atari DOS 2.5";
     if (code == 2 && layout.sectorSize == 256 && layout.sectorCount == 720 && total == 707)
         return "Atari DOS 2.0D";
-    return format("MyDOS or another DOS 2 kind (VTOC code %u)", code);
+    return formatLine("MyDOS or another DOS 2 kind (VTOC code %u)", code);
 }
 
 // The free sectors of the VTOC (and of DOS 2.5's second one); -1 when its
@@ -50,10 +39,11 @@ long readVtoc(ByteSource& source, const SectorLayout& layout, const std::vector<
               const std::string& name, DiskDirectory& out) {
     const unsigned total = word(vtoc, 1);
     long free = word(vtoc, 3);
-    out.head.push_back(format("%s: VTOC at sector 360, %u usable sectors", name.c_str(), total));
+    out.head.push_back(
+        formatLine("%s: VTOC at sector 360, %u usable sectors", name.c_str(), total));
     if (total > static_cast<unsigned long>(layout.sectorCount)) {
-        out.head.push_back(format("VTOC counts %u usable sectors on a disk of %ld: not sound",
-                                  total, layout.sectorCount));
+        out.head.push_back(formatLine("VTOC counts %u usable sectors on a disk of %ld: not sound",
+                                      total, layout.sectorCount));
         return -1;
     }
     if (name == "Atari DOS 2.5") {
@@ -65,13 +55,13 @@ long readVtoc(ByteSource& source, const SectorLayout& layout, const std::vector<
         const unsigned above = word(extra, 122);
         if (above > static_cast<unsigned long>(layout.sectorCount - 720)) {
             out.head.push_back(
-                format("The second VTOC counts %u free sectors above 719: not sound", above));
+                formatLine("The second VTOC counts %u free sectors above 719: not sound", above));
             return -1;
         }
         free += above;
     }
     if (free > static_cast<long>(total)) {
-        out.head.push_back(format(
+        out.head.push_back(formatLine(
             "VTOC counts %ld free of %u usable sectors: it contradicts itself", free, total));
         return -1;
     }
@@ -84,25 +74,25 @@ bool readEntry(const std::uint8_t* e, const SectorLayout& layout, DirectorySecti
     const std::uint8_t flags = e[0];
     const unsigned size = e[1] | (e[2] << 8);
     const long first = e[3] | (e[4] << 8);
-    const std::string name = trimmed(atariText(e + 5, 8));
-    const std::string extension = trimmed(atariText(e + 13, 3));
+    const std::string name = trimmedRight(atariText(e + 5, 8));
+    const std::string extension = trimmedRight(atariText(e + 13, 3));
     const std::string shown = extension.empty() ? name : name + "." + extension;
     if ((flags & FlagDeleted) == 0 && (first < 1 || first > layout.sectorCount)) {
         out.tail.push_back(
-            format("%s starts at sector %ld of a %ld-sector disk: the directory "
-                   "ends here",
-                   shown.c_str(), first, layout.sectorCount));
+            formatLine("%s starts at sector %ld of a %ld-sector disk: the directory "
+                       "ends here",
+                       shown.c_str(), first, layout.sectorCount));
         return false;
     }
     if ((flags & FlagDeleted) == 0 && size > static_cast<unsigned long>(layout.sectorCount)) {
         out.tail.push_back(
-            format("%s counts %u sectors of a %ld-sector disk: the directory ends here",
-                   shown.c_str(), size, layout.sectorCount));
+            formatLine("%s counts %u sectors of a %ld-sector disk: the directory ends here",
+                       shown.c_str(), size, layout.sectorCount));
         return false;
     }
     const char flag = (flags & FlagDeleted) ? '-' : (flags & FlagLocked) ? '*' : ' ';
     const std::string sizeText =
-        (flags & FlagSubdirectory) ? std::string("<DIR>") : format("%03u", size);
+        (flags & FlagSubdirectory) ? std::string("<DIR>") : formatLine("%03u", size);
     section.entries.push_back(entryCell(flag, name, extension, sizeText));
     return true;
 }
@@ -114,7 +104,7 @@ bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySe
     for (long number = FirstDirectorySector; number <= LastDirectorySector; ++number) {
         if (!readSector(source, layout, number, sector)) {
             out.tail.push_back(
-                format("Directory sector %ld cannot be read from the image", number));
+                formatLine("Directory sector %ld cannot be read from the image", number));
             return false;
         }
         for (int slot = 0; slot < EntriesPerSector; ++slot) {
@@ -158,7 +148,7 @@ bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirec
     if (readDos2Entries(source, layout, section, out) || !section.entries.empty())
         out.sections.push_back(std::move(section));
     out.tail.push_back(free < 0 ? std::string("Free sectors unknown")
-                                : format("%ld free sectors", free));
+                                : formatLine("%ld free sectors", free));
     return true;
 }
 
@@ -184,7 +174,7 @@ std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirec
             std::string line;
             for (std::size_t at = row; at < count; at += rows)
                 line += (at == row ? "" : " ") + section.entries[at];
-            lines.push_back(trimmed(line));
+            lines.push_back(trimmedRight(line));
         }
         if (count == 0) lines.push_back("(no files)");
     }

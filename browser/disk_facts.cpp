@@ -2,10 +2,10 @@
 // whether its header agrees with its size.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "browser/disk_image.h"
+#include "browser/disk_text.h"
 
 namespace {
 
@@ -17,19 +17,13 @@ constexpr long XfdLongestSingle = 1040L * 128;
 // The largest disk an Atari DOS can address: 65,535 sectors of 256 bytes.
 constexpr std::uint64_t LargestImage = 65535ULL * 512 + AtrHeaderBytes;
 
-std::string format(const char* pattern, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
-
 std::string byteCount(std::uint64_t bytes) {
-    return format("%llu bytes", static_cast<unsigned long long>(bytes));
+    return formatLine("%llu bytes", static_cast<unsigned long long>(bytes));
 }
 
 std::string hexBytes(const std::uint8_t* bytes, std::size_t count) {
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += format(i ? " %02X" : "%02X", bytes[i]);
+    for (std::size_t i = 0; i < count; ++i) text += formatLine(i ? " %02X" : "%02X", bytes[i]);
     return text;
 }
 
@@ -40,8 +34,8 @@ std::string densityName(int sectorSize, long count) {
     if (sectorSize == 256 && count == 720) return "double density (720 x 256)";
     if (sectorSize == 256 && count == 1440) return "double-sided double density (1440 x 256)";
     if (sectorSize == 256 && count == 2880) return "quad density (2880 x 256)";
-    if (count > 2880) return format("hard disk, %ld sectors of %d", count, sectorSize);
-    return format("%ld sectors of %d bytes", count, sectorSize);
+    if (count > 2880) return formatLine("hard disk, %ld sectors of %d", count, sectorSize);
+    return formatLine("%ld sectors of %d bytes", count, sectorSize);
 }
 
 std::string bootNote(const SectorLayout& layout) {
@@ -67,12 +61,12 @@ void readAtr(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     const std::uint64_t paragraphs = h[2] | (h[3] << 8) | (static_cast<std::uint64_t>(h[6]) << 16);
     const std::uint64_t headerBytes = paragraphs * 16;
     const int sectorSize = h[4] | (h[5] << 8);
-    facts.lines.push_back(format("ATR image: header 96 02, %llu paragraphs (%s), sectors of %d",
-                                 static_cast<unsigned long long>(paragraphs),
-                                 byteCount(headerBytes).c_str(), sectorSize));
+    facts.lines.push_back(formatLine("ATR image: header 96 02, %llu paragraphs (%s), sectors of %d",
+                                     static_cast<unsigned long long>(paragraphs),
+                                     byteCount(headerBytes).c_str(), sectorSize));
     if (sectorSize != 128 && sectorSize != 256 && sectorSize != 512) {
         facts.lines.push_back(
-            format("Sector size expected 128, 256 or 512 bytes, found %d", sectorSize));
+            formatLine("Sector size expected 128, 256 or 512 bytes, found %d", sectorSize));
         return;
     }
     SectorLayout& layout = facts.layout;
@@ -89,14 +83,16 @@ void readAtr(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     }
     facts.lines.push_back(densityName(sectorSize, layout.sectorCount) + bootNote(layout));
     if (!whole)
-        facts.lines.push_back(
-            format("Header size %s is no whole number of sectors", byteCount(headerBytes).c_str()));
+        facts.lines.push_back(formatLine("Header size %s is no whole number of sectors",
+                                         byteCount(headerBytes).c_str()));
     if (fileData < headerBytes)
-        facts.lines.push_back(format("Header says %s of sectors, the file holds only %s",
-                                     byteCount(headerBytes).c_str(), byteCount(fileData).c_str()));
+        facts.lines.push_back(formatLine("Header says %s of sectors, the file holds only %s",
+                                         byteCount(headerBytes).c_str(),
+                                         byteCount(fileData).c_str()));
     else if (fileData > headerBytes && !fullBoot)
-        facts.lines.push_back(format("Header says %s of sectors, the file holds %s",
-                                     byteCount(headerBytes).c_str(), byteCount(fileData).c_str()));
+        facts.lines.push_back(formatLine("Header says %s of sectors, the file holds %s",
+                                         byteCount(headerBytes).c_str(),
+                                         byteCount(fileData).c_str()));
     else if (fullBoot)
         facts.lines.push_back("Header counts the boot sectors at 128 bytes, the file at 256");
     else
@@ -117,29 +113,29 @@ void readPro(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     const unsigned records = (h[0] << 8) | h[1];
     const unsigned sectors = h[6] | (h[7] << 8);
     facts.lines.push_back(
-        format("PRO image: header P%c, %u records, %u sectors", h[3], records, sectors));
+        formatLine("PRO image: header P%c, %u records, %u sectors", h[3], records, sectors));
     const std::uint64_t data = fileSize - AtrHeaderBytes;
     const std::uint64_t held = data / ProRecordBytes;
     if (data % ProRecordBytes != 0 || held != records)
-        facts.lines.push_back(format("Header says %u records of 140 bytes, the file holds %s",
-                                     records, byteCount(data).c_str()));
+        facts.lines.push_back(formatLine("Header says %u records of 140 bytes, the file holds %s",
+                                         records, byteCount(data).c_str()));
     else if (records > sectors)
-        facts.lines.push_back(format("12-byte status records; %u phantom sectors beyond the %u",
-                                     records - sectors, sectors));
+        facts.lines.push_back(formatLine("12-byte status records; %u phantom sectors beyond the %u",
+                                         records - sectors, sectors));
     else
         facts.lines.push_back("12-byte status records, one per sector");
 }
 
 void readAtx(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     if (fileSize < AtxHeaderBytes) {
-        facts.lines.push_back(format("ATX header expected (48 bytes), found %llu bytes",
-                                     static_cast<unsigned long long>(fileSize)));
+        facts.lines.push_back(formatLine("ATX header expected (48 bytes), found %llu bytes",
+                                         static_cast<unsigned long long>(fileSize)));
         return;
     }
     static const std::array<const char*, 3> densities = {"single", "enhanced", "double"};
     const std::string density = h[18] < densities.size()
                                     ? std::string(densities[h[18]]) + " density"
-                                    : format("density byte %u unknown", h[18]);
+                                    : formatLine("density byte %u unknown", h[18]);
     facts.lines.push_back("ATX image (AT8X, protected-disk format), " + density);
 }
 
@@ -152,7 +148,7 @@ void readDcm(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
     }
     static const std::array<const char*, 4> densities = {"single density", "double density",
                                                          "enhanced density", "density unknown"};
-    line += format(", pass %u, ", h[1] & 0x1F) + densities[(h[1] >> 5) & 3];
+    line += formatLine(", pass %u, ", h[1] & 0x1F) + densities[(h[1] >> 5) & 3];
     facts.lines.push_back(line);
 }
 
@@ -166,13 +162,13 @@ std::string mismatch(std::string_view extension, const std::uint8_t* h, std::siz
     if (size == 0) return "Empty file: no image";
     const std::size_t shown = got < 4 ? got : 4;
     if (extension == ".XFD")
-        return format("XFD expected (a whole number of 128-byte sectors), found %s",
-                      byteCount(size).c_str());
+        return formatLine("XFD expected (a whole number of 128-byte sectors), found %s",
+                          byteCount(size).c_str());
     if (extension == ".PRO")
         return "PRO header expected (P2 or P3 at byte 2), found " + hexBytes(h, shown);
     if (got < AtrHeaderBytes && h[0] == 0x96 && (got < 2 || h[1] == 0x02))
-        return format("ATR header expected (16 bytes), found %llu bytes",
-                      static_cast<unsigned long long>(size));
+        return formatLine("ATR header expected (16 bytes), found %llu bytes",
+                          static_cast<unsigned long long>(size));
     return "ATR header expected (96 02), found " + hexBytes(h, shown);
 }
 

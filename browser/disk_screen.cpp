@@ -101,7 +101,12 @@ void drawFrame(std::string_view dosPath) {
         for (int column : {Left, Right}) put(column, row, std::string(1, Vertical), White);
     for (int row = FirstReportRow; row <= LastReportRow; ++row)
         for (int column : {Left, Right}) put(column, row, std::string(1, Vertical), White);
-    put(TextColumn, 2, dosPath.substr(0, TextWidth), White);
+    // A path too long for the row keeps its end, where the image's name is.
+    const std::string shown =
+        dosPath.size() <= TextWidth
+            ? std::string(dosPath)
+            : "..." + std::string(dosPath.substr(dosPath.size() - (TextWidth - 3)));
+    put(TextColumn, 2, shown, White);
     put(TextColumn, 24, "Up Down PgUp PgDn Home End", LightRed);
     put(29, 24, ": scroll", Yellow);
     put(39, 24, "Esc", LightRed);

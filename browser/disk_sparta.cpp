@@ -1,9 +1,9 @@
 // SpartaDOS disks, their directories through the sector maps, and the boot
 // sector of a disk without a file system.
-#include <cstdio>
 #include <set>
 
 #include "browser/disk_image.h"
+#include "browser/disk_text.h"
 
 namespace {
 
@@ -22,19 +22,8 @@ constexpr std::uint8_t StatusInUse = 0x08;
 constexpr std::uint8_t StatusDeleted = 0x10;
 constexpr std::uint8_t StatusSubdirectory = 0x20;
 
-std::string format(const char* pattern, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
-
 unsigned word(const std::uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8);
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 struct SpartaReader {
@@ -56,22 +45,22 @@ struct SpartaReader {
         data.clear();
         while (map != 0 && data.size() < wanted) {
             if (!inside(map)) {
-                fault = format("its sector map at sector %ld lies outside the disk", map);
+                fault = formatLine("its sector map at sector %ld lies outside the disk", map);
                 return false;
             }
             if (!mapsSeen.insert(map).second) {
-                fault = format("its sector maps loop at sector %ld", map);
+                fault = formatLine("its sector maps loop at sector %ld", map);
                 return false;
             }
             if (!readSector(source, layout, map, mapSector)) {
-                fault = format("its sector map at sector %ld cannot be read", map);
+                fault = formatLine("its sector map at sector %ld cannot be read", map);
                 return false;
             }
             for (std::size_t at = 4; at + 1 < mapSector.size() && data.size() < wanted; at += 2) {
                 const long sector = word(&mapSector[at]);
                 if (sector == 0) return true;
                 if (!inside(sector) || !readSector(source, layout, sector, dataSector)) {
-                    fault = format("its data sector %ld lies outside the image", sector);
+                    fault = formatLine("its data sector %ld lies outside the image", sector);
                     return false;
                 }
                 data.insert(data.end(), dataSector.begin(), dataSector.end());
@@ -93,12 +82,12 @@ struct SpartaReader {
         if (data.size() < DirectoryEntryBytes) return stop("it is empty");
         const std::size_t length = data[3] | (data[4] << 8) | (data[5] << 16);
         if (length < DirectoryEntryBytes || length > LongestDirectory)
-            return stop(format("its length of %zu bytes cannot be", length));
+            return stop(formatLine("its length of %zu bytes cannot be", length));
         directoryBytes += length;
         if (directoryBytes > MostDirectoryBytes) return stop("too many folders, not read");
         if (!readFile(map, length, data, fault)) return stop(fault);
         if (data.size() < length)
-            return stop(format("it holds %zu of its %zu bytes", data.size(), length));
+            return stop(formatLine("it holds %zu of its %zu bytes", data.size(), length));
         DirectorySection section{path, {}};
         std::vector<std::pair<long, std::string>> subdirectories;
         for (std::size_t at = DirectoryEntryBytes; at + DirectoryEntryBytes <= length;
@@ -111,12 +100,12 @@ struct SpartaReader {
             }
             const bool deleted = (e[0] & StatusDeleted) != 0;
             if (deleted == ((e[0] & StatusInUse) != 0)) {
-                stop(format("entry %zu has status %02Xh, both or neither in use and deleted",
-                            at / DirectoryEntryBytes, e[0]));
+                stop(formatLine("entry %zu has status %02Xh, both or neither in use and deleted",
+                                at / DirectoryEntryBytes, e[0]));
                 break;
             }
-            const std::string name = trimmed(atariText(e + 6, 8));
-            const std::string extension = trimmed(atariText(e + 14, 3));
+            const std::string name = trimmedRight(atariText(e + 6, 8));
+            const std::string extension = trimmedRight(atariText(e + 14, 3));
             const bool folder = (e[0] & StatusSubdirectory) != 0;
             const char flag = deleted ? '-' : (e[0] & StatusProtected) ? '*' : ' ';
             const unsigned long size = e[3] | (e[4] << 8) | (e[5] << 16);
@@ -144,27 +133,27 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
     if (!readSector(source, layout, 1, boot) || boot[7] != SpartaMark) return false;
     const unsigned total = word(&boot[11]);
     const unsigned free = word(&boot[13]);
-    const std::string volume = trimmed(atariText(&boot[22], 8));
-    out.head.push_back(format("SpartaDOS disk (version %X.%X), volume \"%s\": %u sectors",
-                              boot[32] >> 4, boot[32] & 0x0F, volume.c_str(), total));
+    const std::string volume = trimmedRight(atariText(&boot[22], 8));
+    out.head.push_back(formatLine("SpartaDOS disk (version %X.%X), volume \"%s\": %u sectors",
+                                  boot[32] >> 4, boot[32] & 0x0F, volume.c_str(), total));
     const int size = spartaSectorSize(boot[31]);
     if (size != layout.sectorSize) {
         out.head.push_back(
-            format("Boot sector says sectors of %d bytes, the image holds %d: "
-                   "the directory is not read",
-                   size, layout.sectorSize));
+            formatLine("Boot sector says sectors of %d bytes, the image holds %d: "
+                       "the directory is not read",
+                       size, layout.sectorSize));
         return true;
     }
     const bool countsSound =
         total <= static_cast<unsigned long>(layout.sectorCount) && free <= total;
     if (!countsSound)
         out.head.push_back(
-            format("Boot sector counts %u free of %u sectors on a disk of %ld: "
-                   "not sound",
-                   free, total, layout.sectorCount));
+            formatLine("Boot sector counts %u free of %u sectors on a disk of %ld: "
+                       "not sound",
+                       free, total, layout.sectorCount));
     SpartaReader reader{source, layout, out, {}, 0, 0};
     reader.readDirectory(word(&boot[9]), "\\", 0);
-    out.tail.push_back(countsSound ? format("%u free sectors", free)
+    out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
                                    : std::string("Free sectors unknown"));
     return true;
 }
@@ -183,11 +172,11 @@ void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirector
         out.head.push_back("Boot sector: no sectors to load (byte 1 is 0)");
         return;
     }
-    out.head.push_back(format("Boot sector: %u sector%s loaded at $%04X, init at $%04X", count,
-                              count == 1 ? "" : "s", load, init));
+    out.head.push_back(formatLine("Boot sector: %u sector%s loaded at $%04X, init at $%04X", count,
+                                  count == 1 ? "" : "s", load, init));
     if (count > static_cast<unsigned long>(layout.sectorCount))
         out.head.push_back(
-            format("The boot asks for %u sectors of a disk of %ld", count, layout.sectorCount));
+            formatLine("The boot asks for %u sectors of a disk of %ld", count, layout.sectorCount));
     else if (load + count * 128UL > 0x10000)
         out.head.push_back("The boot sectors would load past $FFFF");
 }

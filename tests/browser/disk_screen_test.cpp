@@ -2,6 +2,7 @@
 // its scrolling, and the way back.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -201,6 +202,25 @@ TEST_F(DiskScreenTest, AnImageGoneSinceTheListingIsSaidToBeMissing) {
     const std::size_t next = host.size() > 75 ? 2 : 1;
     EXPECT_EQ(rows[next], "The image cannot be opened: it is not there");
     EXPECT_EQ(rows[next + 1], "") << "no facts of an image that is not there";
+}
+
+TEST_F(DiskScreenTest, ALongPathKeepsItsEndOnItsRow) {
+    std::string folder = "IMAGES";
+    for (const char* part :
+         {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF", "GGGGGGGG"})
+        folder += std::string("/") + part;
+    writeFile(onC(folder + "/GAME.ATR"), dosDisk(1));
+    std::string dosFolder = "C:\\" + folder + "\\";
+    std::replace(dosFolder.begin(), dosFolder.end(), '/', '\\');
+    state.browseDirectory = dosFolder;
+    buildCatalogue();
+    state.listCursor = 2;  // "..", GAME.ATR
+    fullRedraw();
+    ASSERT_EQ(std::string(highlightedEntry().name.view()), "GAME.ATR");
+    pressD();
+    const std::string path = dosFolder + "GAME.ATR";
+    ASSERT_GT(path.size(), 75u);
+    EXPECT_CELLS(3, 2, "..." + path.substr(path.size() - 72), White, Black);
 }
 
 TEST_F(DiskScreenTest, AnImageThatCannotBeReadIsSaidSo) {
