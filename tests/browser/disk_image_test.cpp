@@ -274,6 +274,68 @@ TEST(DiskImage, EachImageGivesItsFactsAndDirectory) {
           R"(Header size agrees with the file size)", R"()",
           R"(SpartaDOS disk (version 2.1), volume "MYDISK": 720 sectors)",
           R"(Boot sector says sectors of 128 bytes, the image holds 256: the directory is not read)"}},
+        {"entry counting more sectors than the disk has",
+         [] {
+             Disk disk = dos20s();
+             disk.putWord(testdisk::dos2EntrySector(1), testdisk::dos2EntryOffset(1) + 1, 5000);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5760 paragraphs (92160 bytes), sectors of 128)",
+          R"(single density (720 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
+          R"(DUP.SYS counts 5000 sectors of a 720-sector disk: the directory ends here)",
+          R"(610 free sectors)"}},
+        {"DOS 2.5 second VTOC counting more free sectors than lie above 719",
+         [] {
+             Disk disk = testdisk::blankDisk(128, 1040);
+             testdisk::layOutDos2(disk, 2, 1010, 500, {{"DOS", "SYS", 37, 0x62}}, 400);
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 8320 paragraphs (133120 bytes), sectors of 128)",
+          R"(enhanced density (1040 x 128))", R"(Header size agrees with the file size)", R"()",
+          R"(Atari DOS 2.5: VTOC at sector 360, 1010 usable sectors)",
+          R"(The second VTOC counts 400 free sectors above 719: not sound)",
+          R"(*DOS      SYS       037)", R"(Free sectors unknown)"}},
+        {"boot sectors loading past the top of memory",
+         [] {
+             Disk disk = testdisk::blankDisk(128, 720);
+             testdisk::putBootSector(disk, 3, 0xFF00, 0xFF10);
+             return testdisk::xfdImage(disk);
+         },
+         ".XFD",
+         {R"(XFD image: raw sectors, no header, 92160 bytes)", R"(single density (720 x 128))",
+          R"()", R"(No file system found: a boot disk)",
+          R"(Boot sector: 3 sectors loaded at $FF00, init at $FF10)",
+          R"(The boot sectors would load past $FFFF)"}},
+        {"SpartaDOS entry both in use and deleted",
+         [] {
+             Disk disk = sparta();
+             const long rootMap = disk.sector(1)[9] | (disk.sector(1)[10] << 8);
+             const long rootData = disk.sector(rootMap)[4] | (disk.sector(rootMap)[5] << 8);
+             disk.putByte(rootData, 3 * 23, 0x18);  // GONE.TXT
+             return testdisk::atrImage(disk);
+         },
+         ".ATR",
+         {R"(ATR image: header 96 02, 11496 paragraphs (183936 bytes), sectors of 256)",
+          R"(double density (720 x 256), boot sectors 1-3 at 128 bytes)",
+          R"(Header size agrees with the file size)", R"()",
+          R"(SpartaDOS disk (version 2.1), volume "MYDISK": 720 sectors)", R"(\)",
+          R"(*AUTORUN  SYS      1234)", R"( GAMES            <DIR>)", R"(\GAMES\)",
+          R"( PACMAN   COM      8192)",
+          R"(Directory \: entry 3 has status 18h, both or neither in use and deleted)",
+          R"(500 free sectors)"}},
+        {"ATR header size of no whole number of sectors",
+         [] { return testdisk::atrImage(dos20s(), false, 5761); },
+         ".ATR",
+         {R"(ATR image: header 96 02, 5761 paragraphs (92176 bytes), sectors of 128)",
+          R"(single density (720 x 128))",
+          R"(Header size 92176 bytes is no whole number of sectors)",
+          R"(Header says 92176 bytes of sectors, the file holds only 92160 bytes)", R"()",
+          R"(Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors)", R"(*DOS      SYS       037)",
+          R"( DUP      SYS       042)", R"( GAME     BAS       012)", R"(-OLD      TXT       005)",
+          R"( README             001)", R"(610 free sectors)"}},
         {"PRO image",
          [] { return pro(720, 720, 720); },
          ".PRO",
