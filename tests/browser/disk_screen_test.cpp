@@ -223,6 +223,15 @@ TEST_F(DiskScreenTest, ALongPathKeepsItsEndOnItsRow) {
     EXPECT_CELLS(3, 2, "..." + path.substr(path.size() - 72), White, Black);
 }
 
+TEST_F(DiskScreenTest, TheKeyboardGoneWhileTheDiskIsShownEndsTheProgram) {
+    writeFile(onC("IMAGES/GAME.ATR"), dosDisk(1));
+    showMainScreen(3);
+    console().endOfInputWhenEmpty = true;
+    type("d");
+    readCommandKey();
+    EXPECT_THROW(dispatchKey(), ProgramEnded);
+}
+
 TEST_F(DiskScreenTest, AnImageThatCannotBeReadIsSaidSo) {
     writeFile(onC("IMAGES/GAME.ATR"), dosDisk(1));
     showMainScreen(3);
