@@ -67,9 +67,12 @@ std::vector<std::string> reportFor(std::string_view dosPath, std::string_view na
     std::vector<std::string> lines;
     wrapInto(lines, "Host file: " + asCells(file.hostPath()));
     if (code != 0) {
-        lines.push_back(code == ErrFileNotFound || code == ErrPathNotFound
-                            ? "The image cannot be opened: it is not there"
-                            : "The image cannot be opened: access denied");
+        if (code == ErrFileNotFound || code == ErrPathNotFound)
+            lines.push_back("The image cannot be opened: it is not there");
+        else if (code == ErrAccessDenied)
+            lines.push_back("The image cannot be opened: access denied");
+        else
+            lines.push_back("The image cannot be opened: DOS error " + std::to_string(code));
         return lines;
     }
     FileSource source(file);
