@@ -56,8 +56,8 @@ struct SpartaFile {
 };
 
 struct SpartaLayout {
-    long rootMap = 0;              // the sector maps of the root and of each folder, in
-    std::vector<long> folderMaps;  // the order they were laid out
+    long rootMap = 0;              // the root directory's sector map
+    std::vector<long> folderMaps;  // every directory's map, the root first
 };
 
 SpartaLayout layOutSparta(Disk& disk, std::string_view volume, unsigned total, unsigned free,
