@@ -24,8 +24,9 @@ const char* const ImagesReadme =
     "The disk images in this folder were made by the KOLVE build for the demo.\r\n"
     "They are samples: valid ATR and XFD files (and PRO samples with a header\r\n"
     "of our own) whose sectors carry the disk's title, with a boot sector that\r\n"
-    "does nothing. KOLVE lists only .ATR, .XFD and .PRO files, so this file\r\n"
-    "does not show in its file list.\r\n";
+    "does nothing. FILES.ATR is laid out as an Atari DOS 2.0S disk with a few\r\n"
+    "files: press D on it to see them. KOLVE lists only .ATR, .XFD and .PRO\r\n"
+    "files, so this file does not show in its file list.\r\n";
 
 bool readFile(const fs::path& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -167,6 +168,11 @@ const std::vector<SampleImage>& sampleImages() {
          ImageKind::ProSingle,
          "SPARTA",
          {"PRO SAMPLE: ONLY A.P.E (F3) TAKES IT.", "F1 F2 AND F4 SHOW THE REFUSAL SCREEN.", ""}},
+        {"",
+         "FILES.ATR",
+         ImageKind::AtrDos2,
+         "FILES",
+         {"ATARI DOS 2.0S DISK WITH A FEW FILES:", "PRESS D TO SEE ITS DIRECTORY.", ""}},
         {"",
          "Pitfall II (1984).atr",
          ImageKind::AtrSingle,

@@ -1,6 +1,8 @@
 #include "demo/disk_images.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace demo {
 
@@ -20,6 +22,7 @@ struct Layout {
 Layout layoutOf(ImageKind kind) {
     switch (kind) {
         case ImageKind::AtrSingle:
+        case ImageKind::AtrDos2:
             return {true, false, SingleSectors, ShortSector};
         case ImageKind::AtrEnhanced:
             return {true, false, EnhancedSectors, ShortSector};
@@ -64,6 +67,80 @@ void putBootSector(Bytes& out, std::size_t at, std::string_view title) {
     putText(out, at + 33, title, ShortSector - 33);
 }
 
+// Atari DOS 2.0S: the VTOC in sector 360 with its bitmap (a set bit is a
+// free sector), the directory in 361 to 368, and each file a chain of data
+// sectors whose last three bytes hold its file number, the next sector and
+// the count of bytes used.
+constexpr long VtocSector = 360, DirectorySector = 361, LastDos2Sector = 719;
+constexpr int Dos2DataBytes = 125;
+
+struct DemoFile {
+    std::string_view name;  // 8 characters and 3, blank-padded
+    std::uint8_t flags;     // 42h in use, 62h also locked, 80h deleted
+    std::string text;
+};
+
+std::vector<DemoFile> demoFiles(std::string_view title) {
+    std::string scores;
+    for (int i = 1; i <= 30; ++i) scores += "PLAYER " + std::to_string(i) + " 1000\x9B";
+    return {
+        {"README  TXT", 0x42,
+         "KOLVE DEMO DISK: " + std::string(title) +
+             "\x9B"
+             "AN ATARI DOS 2.0S DISK MADE BY THE KOLVE BUILD.\x9B"
+             "PRESS D ON KOLVE'S MAIN SCREEN TO SEE THIS DIRECTORY.\x9B"},
+        {"HELLO   LST", 0x62,
+         "10 PRINT \"HELLO FROM KOLVE\"\x9B"
+         "20 GOTO 10\x9B"},
+        {"SCORES  DAT", 0x42, scores},
+        {"OLDNOTESTXT", 0x80, "NOTES NOBODY NEEDS ANY MORE.\x9B"},
+    };
+}
+
+void markUsed(Bytes& out, std::size_t vtoc, long sector) {
+    out[vtoc + 10 + sector / 8] &= static_cast<std::uint8_t>(~(0x80 >> (sector % 8)));
+}
+
+void putDos2Disk(Bytes& out, std::size_t data, std::string_view title) {
+    const auto at = [data](long sector) { return data + (sector - 1) * ShortSector; };
+    const std::size_t vtoc = at(VtocSector);
+    for (long sector = 0; sector <= LastDos2Sector; ++sector) {
+        const bool system = sector <= ShortBootSectors || (sector >= VtocSector && sector <= 368);
+        if (!system) out[vtoc + 10 + sector / 8] |= static_cast<std::uint8_t>(0x80 >> (sector % 8));
+    }
+    long next = 4;
+    unsigned free = 707;
+    const std::vector<DemoFile> files = demoFiles(title);
+    for (std::size_t number = 0; number < files.size(); ++number) {
+        const DemoFile& file = files[number];
+        const long first = next;
+        const long count =
+            static_cast<long>((file.text.size() + Dos2DataBytes - 1) / Dos2DataBytes);
+        for (long i = 0; i < count; ++i, ++next) {
+            const std::size_t sector = at(next);
+            const std::string_view part =
+                std::string_view(file.text).substr(i * Dos2DataBytes, Dos2DataBytes);
+            putText(out, sector, part, Dos2DataBytes);
+            const long link = i + 1 < count ? next + 1 : 0;
+            out[sector + 125] = static_cast<std::uint8_t>((number << 2) | (link >> 8));
+            out[sector + 126] = static_cast<std::uint8_t>(link & 0xFF);
+            out[sector + 127] = static_cast<std::uint8_t>(part.size());
+            if (file.flags != 0x80) {
+                markUsed(out, vtoc, next);
+                --free;
+            }
+        }
+        const std::size_t entry = at(DirectorySector) + number * 16;
+        out[entry] = file.flags;
+        putWord(out, entry + 1, static_cast<unsigned>(count));
+        putWord(out, entry + 3, static_cast<unsigned>(first));
+        putText(out, entry + 5, file.name, 11);
+    }
+    out[vtoc] = 2;
+    putWord(out, vtoc + 1, 707);
+    putWord(out, vtoc + 3, free);
+}
+
 }  // namespace
 
 std::size_t imageSize(ImageKind kind) {
@@ -87,6 +164,11 @@ Bytes makeImage(ImageKind kind, std::string_view title) {
     } else if (layout.proHeader) {
         putText(out, 0, ProSignature, AtrHeaderSize);
         at = AtrHeaderSize;
+    }
+    if (kind == ImageKind::AtrDos2) {
+        putBootSector(out, at, title);
+        putDos2Disk(out, at, title);
+        return out;
     }
     for (long sector = 1; sector <= layout.sectors; ++sector) {
         const int size = sectorBytes(layout, sector);

@@ -11,7 +11,9 @@ namespace demo {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class ImageKind { AtrSingle, AtrEnhanced, AtrDouble, Xfd, ProSingle, ProEnhanced };
+// AtrDos2 is a single-density ATR laid out by Atari DOS 2.0S, with a few
+// files in its directory.
+enum class ImageKind { AtrSingle, AtrEnhanced, AtrDouble, Xfd, ProSingle, ProEnhanced, AtrDos2 };
 
 constexpr std::size_t AtrHeaderSize = 16;
 constexpr std::uint8_t AtrSignature0 = 0x96;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "browser/disk_image.h"
 #include "config/config.h"
 #include "core/box.h"
 #include "core/command_key.h"
@@ -174,6 +175,8 @@ constexpr KeyRow keyTable[] = {
          return true;
      },
      fullRedraw, "write the comment of the highlighted image"},
+    {"D", [] { return lastKeyIs('D') && imageHighlighted(); }, done<showDiskContents>, fullRedraw,
+     "what is on the highlighted image: its facts and its directory"},
     {"L", key<'L'>, done<showFullNames>, fullRedraw,
      "the folder's full host names; type a name to jump to it"},
     {"Z", key<'Z'>, done<runConfigurationDialogue>, fullRedraw,

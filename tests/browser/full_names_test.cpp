@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "core/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 

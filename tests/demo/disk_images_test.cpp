@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "browser/disk_image.h"
+
 namespace {
 
 using demo::ImageKind;
@@ -108,6 +110,58 @@ TEST(DiskImages, HeaderReaderCopesWithOtherLayouts) {
         EXPECT_EQ(h.sectorCount, c.sectors);
         EXPECT_EQ(h.density, c.density);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiskImages, TheDosDiskIsASoundAtariDos2Disk) {
+    const demo::Bytes image = demo::makeImage(ImageKind::AtrDos2, "FILES");
+    ASSERT_EQ(image.size(), demo::imageSize(ImageKind::AtrDos2));
+    const auto sector = [&image](long number) { return image.data() + 16 + (number - 1) * 128; };
+    const std::uint8_t* vtoc = sector(360);
+    int freeBits = 0;
+    for (long s = 0; s <= 719; ++s) freeBits += (vtoc[10 + s / 8] >> (7 - s % 8)) & 1;
+    EXPECT_EQ(vtoc[0], 2);
+    EXPECT_EQ(vtoc[1] | (vtoc[2] << 8), 707);
+    EXPECT_EQ(vtoc[3] | (vtoc[4] << 8), freeBits) << "the count agrees with the bitmap";
+
+    // Each file's chain: as many sectors as its entry counts, each naming
+    // the file's slot, the last one linking nowhere.
+    for (int slot = 0; slot < 8; ++slot) {
+        const std::uint8_t* entry = sector(361) + slot * 16;
+        if (entry[0] == 0) break;
+        SCOPED_TRACE(slot);
+        const long count = entry[1] | (entry[2] << 8);
+        long at = entry[3] | (entry[4] << 8);
+        for (long i = 0; i < count; ++i) {
+            ASSERT_GE(at, 4);
+            ASSERT_LE(at, 719);
+            const std::uint8_t* data = sector(at);
+            EXPECT_EQ(data[125] >> 2, slot);
+            const long next = ((data[125] & 3) << 8) | data[126];
+            EXPECT_EQ(next == 0, i + 1 == count) << "sector " << at;
+            EXPECT_EQ((vtoc[10 + at / 8] >> (7 - at % 8)) & 1, entry[0] == 0x80 ? 1 : 0)
+                << "a file's sectors are in use unless it was deleted";
+            at = next;
+        }
+    }
+
+    MemorySource source(image);
+    const DiskFacts facts = readDiskFacts(source, ".ATR");
+    const std::vector<std::string> lines =
+        diskReportLines(facts, readDiskDirectory(source, facts.layout), 1);
+    const std::vector<std::string> directory(lines.begin() + 4, lines.end());
+    const std::vector<std::string> expected = {
+        "Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors",
+        " README   TXT       001",
+        "*HELLO    LST       001",
+        " SCORES   DAT       004",
+        "-OLDNOTES TXT       001",
+        "701 free sectors",
+    };
+    EXPECT_EQ(directory, expected);
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// What is on an Atari disk image: the image's own facts and the disk's
+// directory, read from a random-access source of bytes. The readers are
+// pure: they never write, read only the sectors they need, and end any
+// structure that points outside, loops or contradicts itself with a line
+// that says so.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bytes read in place: an image file, or memory in the tests.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // At most `length` bytes from `offset` into `out`; the count read, short
+    // at the end or on a failure.
+    virtual std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) = 0;
+};
+
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) override;
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// Where the sectors of an ATR or XFD image lie.
+struct SectorLayout {
+    bool readable = false;
+    std::uint64_t dataOffset = 0;  // 16 for an ATR
+    int sectorSize = 128;
+    long sectorCount = 0;
+    bool shortBoot = false;  // sectors 1 to 3 stored at 128 bytes each
+};
+
+struct DiskFacts {
+    std::vector<std::string> lines;
+    SectorLayout layout;
+};
+
+// The image's kind is told by its bytes; `extension` (".ATR", ".XFD",
+// ".PRO") says what the name promises, for the line about a mismatch.
+DiskFacts readDiskFacts(ByteSource& source, std::string_view extension);
+
+// Sector `number` (from 1), 128 bytes for a short boot sector, else the
+// sector size. False when it lies outside the disk or the image ends early.
+bool readSector(ByteSource& source, const SectorLayout& layout, long number,
+                std::vector<std::uint8_t>& out);
+
+// One directory: its title ("" for the root of a DOS 2 disk) and its
+// entries, each already a fixed-width cell.
+struct DirectorySection {
+    std::string title;
+    std::vector<std::string> entries;
+};
+
+struct DiskDirectory {
+    std::vector<std::string> head;  // the file system and its counts
+    std::vector<DirectorySection> sections;
+    std::vector<std::string> tail;  // free sectors, and why a reading stopped
+};
+
+// The width of an entry cell: flag, 8.3 name, size.
+constexpr int EntryWidth = 24;
+
+DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout);
+
+// The readers of each file system, tried in this order by readDiskDirectory.
+bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
+bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
+void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
+
+// An entry cell: '*' locked, '-' deleted, ' ' neither; name and extension
+// blank-padded; the size right-aligned.
+std::string entryCell(char flag, std::string_view name, std::string_view extension,
+                      std::string_view size);
+// Atari bytes as text: anything but printable ASCII becomes '?'.
+std::string atariText(const std::uint8_t* bytes, std::size_t count);
+
+// The facts, then the directory, as lines: the entries of a section run
+// down `columns` columns (a blank between two).
+std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirectory& directory,
+                                         int columns);
+
+// The screen of key D for the highlighted image: opened once, read-only.
+void showDiskContents();

@@ -1,0 +1,182 @@
+// SpartaDOS disks, their directories through the sector maps, and the boot
+// sector of a disk without a file system.
+#include <set>
+
+#include "browser/disk_image.h"
+#include "browser/disk_text.h"
+
+namespace {
+
+constexpr std::uint8_t SpartaMark = 0x80;  // byte 7 of the boot sector
+constexpr int DirectoryEntryBytes = 23;
+// A directory holds at most 1,423 entries besides its own.
+constexpr std::size_t LongestDirectory = 1424 * DirectoryEntryBytes;
+constexpr int DeepestDirectory = 8;
+constexpr std::size_t MostEntries = 8192;  // for the whole tree
+// Bytes of directories read for the whole tree: the screen opens at once
+// even on a hard-disk image whose folders share their sectors.
+constexpr std::size_t MostDirectoryBytes = 1 << 20;
+
+constexpr std::uint8_t StatusProtected = 0x01;
+constexpr std::uint8_t StatusInUse = 0x08;
+constexpr std::uint8_t StatusDeleted = 0x10;
+constexpr std::uint8_t StatusSubdirectory = 0x20;
+
+unsigned word(const std::uint8_t* bytes) {
+    return bytes[0] | (bytes[1] << 8);
+}
+
+struct SpartaReader {
+    ByteSource& source;
+    const SectorLayout& layout;
+    DiskDirectory& out;
+    std::set<long> directoriesSeen;  // first sector maps, against a loop in the tree
+    std::size_t entries = 0;
+    std::size_t directoryBytes = 0;
+
+    bool inside(long sector) const { return sector >= 1 && sector <= layout.sectorCount; }
+
+    // At least `wanted` bytes of the file whose first sector map is `map`
+    // (fewer when it is shorter); false, with the reason in `fault`.
+    bool readFile(long map, std::size_t wanted, std::vector<std::uint8_t>& data,
+                  std::string& fault) {
+        std::set<long> mapsSeen;
+        std::vector<std::uint8_t> mapSector, dataSector;
+        data.clear();
+        while (map != 0 && data.size() < wanted) {
+            if (!inside(map)) {
+                fault = formatLine("its sector map at sector %ld lies outside the disk", map);
+                return false;
+            }
+            if (!mapsSeen.insert(map).second) {
+                fault = formatLine("its sector maps loop at sector %ld", map);
+                return false;
+            }
+            if (!readSector(source, layout, map, mapSector)) {
+                fault = formatLine("its sector map at sector %ld cannot be read", map);
+                return false;
+            }
+            for (std::size_t at = 4; at + 1 < mapSector.size() && data.size() < wanted; at += 2) {
+                const long sector = word(&mapSector[at]);
+                if (sector == 0) return true;
+                if (!inside(sector) || !readSector(source, layout, sector, dataSector)) {
+                    fault = formatLine("its data sector %ld lies outside the image", sector);
+                    return false;
+                }
+                data.insert(data.end(), dataSector.begin(), dataSector.end());
+            }
+            map = word(mapSector.data());
+        }
+        return true;
+    }
+
+    void readDirectory(long map, const std::string& path, int depth) {
+        const auto stop = [&](const std::string& why) {
+            out.tail.push_back("Directory " + path + ": " + why);
+        };
+        if (depth > DeepestDirectory) return stop("nested too deep, not read");
+        if (!directoriesSeen.insert(map).second) return stop("it loops back to a directory above");
+        std::vector<std::uint8_t> data;
+        std::string fault;
+        if (!readFile(map, DirectoryEntryBytes, data, fault)) return stop(fault);
+        if (data.size() < DirectoryEntryBytes) return stop("it is empty");
+        const std::size_t length = data[3] | (data[4] << 8) | (data[5] << 16);
+        if (length < DirectoryEntryBytes || length > LongestDirectory)
+            return stop(formatLine("its length of %zu bytes cannot be", length));
+        directoryBytes += length;
+        if (directoryBytes > MostDirectoryBytes) return stop("too many folders, not read");
+        if (!readFile(map, length, data, fault)) return stop(fault);
+        if (data.size() < length)
+            return stop(formatLine("it holds %zu of its %zu bytes", data.size(), length));
+        DirectorySection section{path, {}};
+        std::vector<std::pair<long, std::string>> subdirectories;
+        for (std::size_t at = DirectoryEntryBytes; at + DirectoryEntryBytes <= length;
+             at += DirectoryEntryBytes) {
+            const std::uint8_t* e = &data[at];
+            if (e[0] == 0) break;  // the end of the directory
+            if (++entries > MostEntries) {
+                stop("too many entries, the rest not read");
+                break;
+            }
+            const bool deleted = (e[0] & StatusDeleted) != 0;
+            if (deleted == ((e[0] & StatusInUse) != 0)) {
+                stop(formatLine("entry %zu has status %02Xh, both or neither in use and deleted",
+                                at / DirectoryEntryBytes, e[0]));
+                break;
+            }
+            const std::string name = trimmedRight(atariText(e + 6, 8));
+            const std::string extension = trimmedRight(atariText(e + 14, 3));
+            const bool folder = (e[0] & StatusSubdirectory) != 0;
+            const char flag = deleted ? '-' : (e[0] & StatusProtected) ? '*' : ' ';
+            const unsigned long size = e[3] | (e[4] << 8) | (e[5] << 16);
+            section.entries.push_back(
+                entryCell(flag, name, extension, folder ? "<DIR>" : std::to_string(size)));
+            if (folder && !deleted) subdirectories.emplace_back(word(e + 1), name);
+        }
+        out.sections.push_back(std::move(section));
+        for (const auto& [first, name] : subdirectories)
+            readDirectory(first, path + name + "\\", depth + 1);
+    }
+};
+
+int spartaSectorSize(std::uint8_t code) {
+    if (code == 0x80) return 128;
+    if (code == 0x00) return 256;
+    if (code == 0x01) return 512;
+    return 0;
+}
+
+}  // namespace
+
+bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+    std::vector<std::uint8_t> boot;
+    if (!readSector(source, layout, 1, boot) || boot[7] != SpartaMark) return false;
+    const unsigned total = word(&boot[11]);
+    const unsigned free = word(&boot[13]);
+    const std::string volume = trimmedRight(atariText(&boot[22], 8));
+    out.head.push_back(formatLine("SpartaDOS disk (version %X.%X), volume \"%s\": %u sectors",
+                                  boot[32] >> 4, boot[32] & 0x0F, volume.c_str(), total));
+    const int size = spartaSectorSize(boot[31]);
+    if (size != layout.sectorSize) {
+        out.head.push_back(
+            formatLine("Boot sector says sectors of %d bytes, the image holds %d: "
+                       "the directory is not read",
+                       size, layout.sectorSize));
+        return true;
+    }
+    const bool countsSound =
+        total <= static_cast<unsigned long>(layout.sectorCount) && free <= total;
+    if (!countsSound)
+        out.head.push_back(
+            formatLine("Boot sector counts %u free of %u sectors on a disk of %ld: "
+                       "not sound",
+                       free, total, layout.sectorCount));
+    SpartaReader reader{source, layout, out, {}, 0, 0};
+    reader.readDirectory(word(&boot[9]), "\\", 0);
+    out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
+                                   : std::string("Free sectors unknown"));
+    return true;
+}
+
+void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+    std::vector<std::uint8_t> boot;
+    if (!readSector(source, layout, 1, boot)) {
+        out.head.push_back("No file system found; the boot sector cannot be read");
+        return;
+    }
+    const unsigned count = boot[1];
+    const unsigned load = word(&boot[2]);
+    const unsigned init = word(&boot[4]);
+    out.head.push_back("No file system found: a boot disk");
+    if (count == 0) {
+        out.head.push_back("Boot sector: no sectors to load (byte 1 is 0)");
+        return;
+    }
+    out.head.push_back(formatLine("Boot sector: %u sector%s loaded at $%04X, init at $%04X", count,
+                                  count == 1 ? "" : "s", load, init));
+    if (count > static_cast<unsigned long>(layout.sectorCount))
+        out.head.push_back(
+            formatLine("The boot asks for %u sectors of a disk of %ld", count, layout.sectorCount));
+    else if (load + count * 128UL > 0x10000)
+        out.head.push_back("The boot sectors would load past $FFFF");
+}
