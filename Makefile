@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run deb test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -19,6 +19,10 @@ build: deps
 
 run: build
 	@bash scripts/run-demo.sh
+
+# The Debian package, made by CPack from the build above: build/kolve_*.deb.
+deb: build
+	@cd build && cpack -G DEB
 
 test: test-plain test-sanitize
 
