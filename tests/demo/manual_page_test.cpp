@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,7 +32,6 @@ std::string section(const std::string& page, const std::string& name) {
 // The names read with getenv (or the DOS world's getEnv) in the program
 // sources, tests and benchmarks left out.
 std::set<std::string> variablesRead() {
-    const std::regex read(R"re((?:getenv|getEnv)\("([A-Z_]+)"\))re");
     std::set<std::string> names;
     for (auto it = fs::recursive_directory_iterator(Source); it != fs::end(it); ++it) {
         const std::string name = it->path().filename().string();
@@ -45,11 +43,27 @@ std::set<std::string> variablesRead() {
         const std::string ext = it->path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
         const std::string code = contents(it->path());
-        for (auto m = std::sregex_iterator(code.begin(), code.end(), read);
-             m != std::sregex_iterator(); ++m)
-            names.insert((*m)[1]);
+        for (const std::string call : {"getenv(\"", "getEnv(\""})
+            for (std::size_t at = code.find(call); at != std::string::npos;
+                 at = code.find(call, at + 1)) {
+                const std::size_t start = at + call.size();
+                names.insert(code.substr(start, code.find('"', start) - start));
+            }
     }
     return names;
+}
+
+// An entry names the variable in the bold tag line of a .TP item: ".B NAME"
+// or ".BR FIRST \", \" NAME".
+bool describes(const std::string& environment, const std::string& name) {
+    std::istringstream lines(environment);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".B ", 0) != 0 && line.rfind(".BR ", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(' ')));
+        for (std::string word; words >> word;)
+            if (word == name) return true;
+    }
+    return false;
 }
 
 TEST(ManualPageTest, DescribesEveryEnvironmentVariableRead) {
@@ -59,10 +73,8 @@ TEST(ManualPageTest, DescribesEveryEnvironmentVariableRead) {
     // The scan must see the variables it is known to find, or it proves nothing.
     for (const char* known : {"KOLVE_DRIVES", "KOLVE_DOSBOX", "ESCDELAY"})
         EXPECT_EQ(names.count(known), 1u) << known << " not found in the sources";
-    for (const std::string& name : names) {
-        const std::regex entry("\n\\.(?:B|BR) (?:[A-Z_]+ \", \" )*" + name + "(?:\\s|\")");
-        EXPECT_TRUE(std::regex_search(environment, entry)) << name << " is not described";
-    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(describes(environment, name)) << name << " is not described";
 }
 
 }  // namespace
