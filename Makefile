@@ -1,12 +1,12 @@
 # The two commands a user needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# -O2 without debug information: the fastest build that tests what users run
-# (GCC 12 warns falsely at -O3). The sanitizer build is lighter still.
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+# The plain Release build that a packager makes, which is what users run, with
+# warnings as errors. The sanitizer build is lighter.
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF
+	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run deb test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -19,6 +19,10 @@ build: deps
 
 run: build
 	@bash scripts/run-demo.sh
+
+# The Debian package, made by CPack from the build above: build/kolve_*.deb.
+deb: build
+	@cd build && cpack -G DEB
 
 test: test-plain test-sanitize
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing KOLVE needs and a fresh machine may lack;
 # the benchmark and fuzz scripts name the few packages they need on top.
+# dpkg-dev (dpkg-shlibdeps) and lintian are for the package test.
 # Only missing packages are installed; nothing is fetched when all are there.
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux python3 ninja-build dosbox nasm xterm xvfb xdotool xfonts-base locales "$@"; do
+for pkg in cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux python3 ninja-build dosbox nasm \
+    xterm xvfb xdotool xfonts-base locales dpkg-dev lintian "$@"; do
     have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

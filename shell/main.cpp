@@ -5,9 +5,11 @@
 #include "platform/console_backend.h"
 #include "platform/dos.h"
 #include "platform/terminal.h"
+#include "shell/arguments.h"
 #include "shell/shell.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = answerArguments(argc, argv)) return *status;
     std::string error;
     if (!initDosWorld(error)) {
         std::fprintf(stderr, "kolve: %s\n", error.c_str());

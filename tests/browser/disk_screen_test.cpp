@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/disk_image.h"
+#include "core/command_key.h"
 #include "platform/console.h"
 #include "platform/fault_hook.h"
 #include "platform/keyboard.h"
