@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "browser/browser.h"
 #include "platform/dos.h"
@@ -38,15 +40,36 @@ std::string inBrowseDirectory(std::string_view name) {
     return path;
 }
 
+// The name a row is sorted by: its host name upper-cased, which for an
+// 8.3 name is that name itself, so that a set of long names stays in the
+// order its names give rather than the order of their aliases.
+std::string sortKeyOf(const SearchRec& rec) {
+    std::string key = rec.hostName;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+struct ScannedRow {
+    std::string key;
+    CatalogueEntry entry;
+};
+
+void appendScanned(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
+                   std::int32_t size) {
+    appendRow(rec.name, kind, size);
+    scanned.push_back({sortKeyOf(rec), state.catalogue[state.entryCount]});
+}
+
 // The "*.*" search with directories included returns ordinary files too;
 // only the attribute read of the full path tells a directory from a file.
-void scanDirectories() {
+void scanDirectories(std::vector<ScannedRow>& scanned) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
     while (found == 0 && scanHasRoom()) {
         std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
         if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
-            appendRow(rec.name, Directory, 0);
+            appendScanned(scanned, rec, Directory, 0);
         }
         found = findNext(rec);
     }
@@ -54,40 +77,27 @@ void scanDirectories() {
 
 // The size is the one the directory entry gives: an image that cannot be
 // opened for reading is still listed and never ends the launcher.
-void scanImages(std::string_view pattern) {
+void scanImages(std::vector<ScannedRow>& scanned, std::string_view pattern) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
     while (found == 0 && scanHasRoom()) {
-        appendRow(rec.name, ImageFile, rec.size);
+        appendScanned(scanned, rec, ImageFile, rec.size);
         found = findNext(rec);
     }
 }
 
-// Unsigned codes, the first difference decides, a prefix sorts first.
-bool nameGreater(const CatalogueEntry& a, const CatalogueEntry& b) {
-    return a.name.view().compare(b.name.view()) > 0;
-}
-
-// An exchange sort that swaps only strictly greater neighbours (so equal
-// names keep their scan order) and only pairs the test lets through, which
-// keeps every group inside its own rows.
-template <typename PairTest>
-void exchangeSort(PairTest sortsPair) {
-    if (state.entryCount <= 1) return;
-    int limit = state.entryCount - 1;
-    bool swapped = true;
-    while (swapped && limit >= 1) {
-        swapped = false;
-        for (int i = 1; i <= limit; ++i) {
-            CatalogueEntry& a = state.catalogue[i];
-            CatalogueEntry& b = state.catalogue[i + 1];
-            if (nameGreater(a, b) && sortsPair(a, b)) {
-                std::swap(a, b);
-                swapped = true;
-            }
-        }
-        --limit;
-    }
+// The scan puts every directory before every image, and each group is
+// sorted within its own rows. Unsigned codes, the first difference decides,
+// a prefix sorts first; rows with equal keys keep their scan order.
+void sortScanned(std::vector<ScannedRow>& scanned) {
+    auto byKey = [](const ScannedRow& a, const ScannedRow& b) { return a.key < b.key; };
+    auto firstImage = std::find_if(scanned.begin(), scanned.end(), [](const ScannedRow& row) {
+        return row.entry.kind != Directory;
+    });
+    std::stable_sort(scanned.begin(), firstImage, byKey);
+    std::stable_sort(firstImage, scanned.end(), byKey);
+    for (std::size_t i = 0; i < scanned.size(); ++i)
+        state.catalogue[static_cast<int>(i) + 1] = scanned[i].entry;
 }
 
 void appendDrives() {
@@ -104,13 +114,9 @@ void buildCatalogue() {
     // The four scans of one folder read each entry's status once.
     SearchBatch oneLook;
     resetCatalogue();
-    scanDirectories();
-    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(pattern);
-    exchangeSort([](const CatalogueEntry& a, const CatalogueEntry& b) {
-        return a.kind != Directory && b.kind != Directory;
-    });
-    exchangeSort([](const CatalogueEntry& a, const CatalogueEntry& b) {
-        return a.kind == Directory && b.kind == Directory;
-    });
+    std::vector<ScannedRow> scanned;
+    scanDirectories(scanned);
+    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
+    sortScanned(scanned);
     appendDrives();
 }

@@ -129,11 +129,13 @@ std::int32_t cappedSize(off_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
 }
 
-void found(SearchRec& rec, std::string name, std::uint8_t attr, std::int32_t size) {
+void found(SearchRec& rec, std::string name, std::string_view hostName, std::uint8_t attr,
+           std::int32_t size) {
     lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
     lastFound.attr = attr;
     lastFound.operation = dosworld::operationCount();
     rec.name = std::move(name);
+    rec.hostName.assign(hostName);
     rec.attr = attr;
     rec.size = size;
 }
@@ -143,7 +145,7 @@ int step(SearchRec& rec) {
     while (s.dotsLeft > 0) {
         std::string name = s.dotsLeft-- == 2 ? "." : "..";
         if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
-            found(rec, name, AttrDirectory, 0);
+            found(rec, name, name, AttrDirectory, 0);
             return 0;
         }
     }
@@ -157,7 +159,7 @@ int step(SearchRec& rec) {
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, entry.dos, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        found(rec, entry.dos, entry.host, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
     return ErrNoMoreFiles;

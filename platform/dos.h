@@ -73,7 +73,8 @@ void splitPath(std::string_view path, std::string& dir, std::string& name, std::
 
 struct SearchState;
 struct SearchRec {
-    std::string name;  // 8.3 name, upper case
+    std::string name;      // 8.3 name, upper case
+    std::string hostName;  // the host entry's own name ("." and ".." as they are)
     std::uint8_t attr = 0;
     std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;
