@@ -13,10 +13,29 @@ namespace {
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
-// The drives are appended only after both scans, so until then the row
-// count is the scan count that the limit applies to.
-bool scanHasRoom() {
-    return state.entryCount < CatalogueScanLimit;
+// A row of the scan with the name it is sorted by: its host name
+// upper-cased, which for an 8.3 name is that name itself, so that a set of
+// long names stays in the order its names give rather than that of their
+// aliases.
+struct ScannedRow {
+    std::string key;
+    CatalogueEntry entry;
+};
+
+std::string sortKeyOf(const SearchRec& rec) {
+    std::string key = rec.hostName;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+void takeRow(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
+             std::int32_t size) {
+    ScannedRow& row = scanned.emplace_back();
+    row.key = sortKeyOf(rec);
+    row.entry.name = rec.name;
+    row.entry.kind = kind;
+    row.entry.size = size;
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
@@ -31,7 +50,7 @@ void resetCatalogue() {
     state.listCursor = 1;
     state.listTop = 0;
     state.entryCount = 0;
-    for (CatalogueEntry& row : state.catalogue) row = CatalogueEntry{};
+    state.catalogue.clear();
 }
 
 std::string inBrowseDirectory(std::string_view name) {
@@ -40,36 +59,15 @@ std::string inBrowseDirectory(std::string_view name) {
     return path;
 }
 
-// The name a row is sorted by: its host name upper-cased, which for an
-// 8.3 name is that name itself, so that a set of long names stays in the
-// order its names give rather than the order of their aliases.
-std::string sortKeyOf(const SearchRec& rec) {
-    std::string key = rec.hostName;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
-struct ScannedRow {
-    std::string key;
-    CatalogueEntry entry;
-};
-
-void appendScanned(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
-                   std::int32_t size) {
-    appendRow(rec.name, kind, size);
-    scanned.push_back({sortKeyOf(rec), state.catalogue[state.entryCount]});
-}
-
 // The "*.*" search with directories included returns ordinary files too;
 // only the attribute read of the full path tells a directory from a file.
 void scanDirectories(std::vector<ScannedRow>& scanned) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
-    while (found == 0 && scanHasRoom()) {
+    while (found == 0) {
         std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
         if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
-            appendScanned(scanned, rec, Directory, 0);
+            takeRow(scanned, rec, Directory, 0);
         }
         found = findNext(rec);
     }
@@ -80,8 +78,8 @@ void scanDirectories(std::vector<ScannedRow>& scanned) {
 void scanImages(std::vector<ScannedRow>& scanned, std::string_view pattern) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
-    while (found == 0 && scanHasRoom()) {
-        appendScanned(scanned, rec, ImageFile, rec.size);
+    while (found == 0) {
+        takeRow(scanned, rec, ImageFile, rec.size);
         found = findNext(rec);
     }
 }
@@ -96,8 +94,6 @@ void sortScanned(std::vector<ScannedRow>& scanned) {
     });
     std::stable_sort(scanned.begin(), firstImage, byKey);
     std::stable_sort(firstImage, scanned.end(), byKey);
-    for (std::size_t i = 0; i < scanned.size(); ++i)
-        state.catalogue[static_cast<int>(i) + 1] = scanned[i].entry;
 }
 
 void appendDrives() {
@@ -110,6 +106,7 @@ void appendDrives() {
 
 }  // namespace
 
+// Every entry of the folder is taken, however many there are.
 void buildCatalogue() {
     // The four scans of one folder read each entry's status once.
     SearchBatch oneLook;
@@ -118,5 +115,7 @@ void buildCatalogue() {
     scanDirectories(scanned);
     for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
     sortScanned(scanned);
+    state.catalogue.reserve(static_cast<std::int32_t>(scanned.size()) + LastDrive);
+    for (const ScannedRow& row : scanned) state.catalogue[++state.entryCount] = row.entry;
     appendDrives();
 }

@@ -38,7 +38,7 @@ int rowNamed(std::string_view name) {
 
 void highlight(int row) {
     state.listTop = 0;
-    state.listCursor = static_cast<std::int16_t>(row);
+    state.listCursor = static_cast<std::int32_t>(row);
 }
 
 constexpr uid_t Nobody = 65534;
@@ -142,7 +142,7 @@ TEST_F(DirectoryFaultTest, DanglingLinksAreLeftOut) {
     EXPECT_EQ(screenText(36, 6, 8), "GOOD.ATR");
 }
 
-TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsLimit) {
+TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesIsListedWhole) {
     constexpr int Entries = 20000;
     makeDirectory(onC("MANY"));
     for (int i = 0; i < Entries; ++i) {
@@ -159,8 +159,8 @@ TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsL
         120);
     ASSERT_STREQ(kindName(outcome.kind), "returned");
     std::size_t space = outcome.note.find(' ');
-    // The scan stops at its limit, with ".." first; the drives follow.
-    EXPECT_EQ(outcome.note.substr(0, space), std::to_string(CatalogueScanLimit + 1));
+    // Every entry, with ".." first; the drives follow.
+    EXPECT_EQ(outcome.note.substr(0, space), std::to_string(Entries + 2));
     std::set<std::string> names;
     std::string rows = outcome.note.substr(space + 1);
     std::size_t start = 0;
@@ -175,7 +175,7 @@ TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsL
             EXPECT_TRUE(names.insert(name).second) << "two rows named " << name;
         }
     }
-    EXPECT_EQ(images, CatalogueScanLimit - 1);
+    EXPECT_EQ(images, Entries);
     EXPECT_EQ(rows.substr(0, 5), "../2 ");
     EXPECT_EQ(rows.substr(rows.size() - 5), "C:/3 ");
 }
