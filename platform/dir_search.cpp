@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -205,6 +206,16 @@ SearchBatch::~SearchBatch() {
 int findNext(SearchRec& rec) {
     if (!rec.state || !rec.state->listing) return ErrNoMoreFiles;
     return step(rec);
+}
+
+int directoryStatus(std::string_view path) {
+    std::string host;
+    if (int error = dosworld::resolve(path, host); error != 0) return error;
+    int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound : dosworld::dosError(errno);
+    close(fd);
+    return 0;
 }
 
 std::uint8_t getAttributes(std::string_view path) {

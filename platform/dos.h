@@ -94,6 +94,10 @@ class SearchBatch {
     SearchBatch(const SearchBatch&) = delete;
     SearchBatch& operator=(const SearchBatch&) = delete;
 };
+// 0 when a directory can be listed; ErrPathNotFound when it is missing or
+// no directory, ErrAccessDenied when it may not be read, ErrInvalidDrive
+// when its drive is not mapped. Reads no entry of it.
+int directoryStatus(std::string_view path);
 // The attributes of a file or directory; 0 when it cannot be read.
 std::uint8_t getAttributes(std::string_view path);
 // DOS wildcard match of an 8.3 name against a pattern's name part.
