@@ -109,6 +109,25 @@ std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned rou
     return std::string(alias, length);
 }
 
+using TakenNames = std::unordered_map<std::string, std::size_t>;  // DOS name -> its entry
+
+// The names whose own alias went to another, in byte order, each with the
+// first further round that no name of the folder holds.
+void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std::string>& hosts,
+                      TakenNames& taken, std::vector<DosName>& names) {
+    std::sort(colliding.begin(), colliding.end(),
+              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
+    for (std::size_t i : colliding) {
+        std::string alias;
+        unsigned round = 0;
+        const AliasParts parts = aliasPartsOf(hosts[i]);
+        do alias = aliasOf(hosts[i], parts, ++round);
+        while (taken.count(alias));
+        taken.emplace(alias, i);
+        names[i].dos = std::move(alias);
+    }
+}
+
 // Valid 8.3 names keep their upper-cased selves; of two that differ only in
 // case the one first in byte order keeps it. Every other name takes its own
 // alias; when that is already a real name of the folder, or two names share
@@ -119,7 +138,7 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
                                  const std::vector<bool>& directories = {}) {
     const std::size_t n = hosts.size();
     std::vector<DosName> names(n);
-    std::unordered_map<std::string, std::size_t> taken;  // DOS name -> its entry
+    TakenNames taken;
     taken.reserve(n);
     std::vector<bool> real(n, false);
     std::vector<std::size_t> needAlias;
@@ -138,11 +157,9 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
         names[i].dos = dos;
         real[i] = true;
     }
-    std::vector<AliasParts> parts(n);
     std::vector<std::size_t> colliding;
     for (std::size_t i : needAlias) {
-        parts[i] = aliasPartsOf(hosts[i]);
-        std::string alias = aliasOf(hosts[i], parts[i], 0);
+        std::string alias = aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0);
         auto [it, fresh] = taken.try_emplace(alias, i);
         if (fresh) {
             names[i].dos = std::move(alias);
@@ -158,16 +175,7 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
         names[i].dos = std::move(alias);
         owner = i;
     }
-    std::sort(colliding.begin(), colliding.end(),
-              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
-    for (std::size_t i : colliding) {
-        std::string alias;
-        unsigned round = 0;
-        do alias = aliasOf(hosts[i], parts[i], ++round);
-        while (taken.count(alias));
-        taken.emplace(alias, i);
-        names[i].dos = std::move(alias);
-    }
+    settleCollisions(colliding, hosts, taken, names);
     for (std::size_t i = 0; i < n; ++i) {
         names[i].host = std::move(hosts[i]);
         names[i].directory = i < directories.size() && directories[i];
