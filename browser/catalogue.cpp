@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ struct ScannedRow {
     CatalogueEntry entry;
 };
 
-std::string sortKeyOf(const SearchRec& rec) {
-    std::string key = rec.hostName;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
 void takeRow(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
              std::int32_t size) {
     ScannedRow& row = scanned.emplace_back();
-    row.key = sortKeyOf(rec);
+    row.key = dospath::upperAscii(rec.hostName);
     row.entry.name = rec.name;
     row.entry.kind = kind;
     row.entry.size = size;
