@@ -1,20 +1,35 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "platform/dos.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
-// The drives are appended only after both scans, so until then the row
-// count is the scan count that the limit applies to.
-bool scanHasRoom() {
-    return state.entryCount < CatalogueScanLimit;
+// A row of the scan with the name it is sorted by: its host name
+// upper-cased, which for an 8.3 name is that name itself, so that a set of
+// long names stays in the order its names give rather than that of their
+// aliases.
+struct ScannedRow {
+    std::string key;
+    CatalogueEntry entry;
+};
+
+void takeRow(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
+             std::int32_t size) {
+    ScannedRow& row = scanned.emplace_back();
+    row.key = dospath::upperAscii(rec.hostName);
+    row.entry.name = rec.name;
+    row.entry.kind = kind;
+    row.entry.size = size;
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
@@ -29,7 +44,7 @@ void resetCatalogue() {
     state.listCursor = 1;
     state.listTop = 0;
     state.entryCount = 0;
-    for (CatalogueEntry& row : state.catalogue) row = CatalogueEntry{};
+    state.catalogue.clear();
 }
 
 std::string inBrowseDirectory(std::string_view name) {
@@ -40,13 +55,13 @@ std::string inBrowseDirectory(std::string_view name) {
 
 // The "*.*" search with directories included returns ordinary files too;
 // only the attribute read of the full path tells a directory from a file.
-void scanDirectories() {
+void scanDirectories(std::vector<ScannedRow>& scanned) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
-    while (found == 0 && scanHasRoom()) {
+    while (found == 0) {
         std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
         if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
-            appendRow(rec.name, Directory, 0);
+            takeRow(scanned, rec, Directory, 0);
         }
         found = findNext(rec);
     }
@@ -54,40 +69,25 @@ void scanDirectories() {
 
 // The size is the one the directory entry gives: an image that cannot be
 // opened for reading is still listed and never ends the launcher.
-void scanImages(std::string_view pattern) {
+void scanImages(std::vector<ScannedRow>& scanned, std::string_view pattern) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
-    while (found == 0 && scanHasRoom()) {
-        appendRow(rec.name, ImageFile, rec.size);
+    while (found == 0) {
+        takeRow(scanned, rec, ImageFile, rec.size);
         found = findNext(rec);
     }
 }
 
-// Unsigned codes, the first difference decides, a prefix sorts first.
-bool nameGreater(const CatalogueEntry& a, const CatalogueEntry& b) {
-    return a.name.view().compare(b.name.view()) > 0;
-}
-
-// An exchange sort that swaps only strictly greater neighbours (so equal
-// names keep their scan order) and only pairs the test lets through, which
-// keeps every group inside its own rows.
-template <typename PairTest>
-void exchangeSort(PairTest sortsPair) {
-    if (state.entryCount <= 1) return;
-    int limit = state.entryCount - 1;
-    bool swapped = true;
-    while (swapped && limit >= 1) {
-        swapped = false;
-        for (int i = 1; i <= limit; ++i) {
-            CatalogueEntry& a = state.catalogue[i];
-            CatalogueEntry& b = state.catalogue[i + 1];
-            if (nameGreater(a, b) && sortsPair(a, b)) {
-                std::swap(a, b);
-                swapped = true;
-            }
-        }
-        --limit;
-    }
+// The scan puts every directory before every image, and each group is
+// sorted within its own rows. Unsigned codes, the first difference decides,
+// a prefix sorts first; rows with equal keys keep their scan order.
+void sortScanned(std::vector<ScannedRow>& scanned) {
+    auto byKey = [](const ScannedRow& a, const ScannedRow& b) { return a.key < b.key; };
+    auto firstImage = std::find_if(scanned.begin(), scanned.end(), [](const ScannedRow& row) {
+        return row.entry.kind != Directory;
+    });
+    std::stable_sort(scanned.begin(), firstImage, byKey);
+    std::stable_sort(firstImage, scanned.end(), byKey);
 }
 
 void appendDrives() {
@@ -100,17 +100,16 @@ void appendDrives() {
 
 }  // namespace
 
+// Every entry of the folder is taken, however many there are.
 void buildCatalogue() {
     // The four scans of one folder read each entry's status once.
     SearchBatch oneLook;
     resetCatalogue();
-    scanDirectories();
-    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(pattern);
-    exchangeSort([](const CatalogueEntry& a, const CatalogueEntry& b) {
-        return a.kind != Directory && b.kind != Directory;
-    });
-    exchangeSort([](const CatalogueEntry& a, const CatalogueEntry& b) {
-        return a.kind == Directory && b.kind == Directory;
-    });
+    std::vector<ScannedRow> scanned;
+    scanDirectories(scanned);
+    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
+    sortScanned(scanned);
+    state.catalogue.reserve(static_cast<std::int32_t>(scanned.size()) + LastDrive);
+    for (const ScannedRow& row : scanned) state.catalogue[++state.entryCount] = row.entry;
     appendDrives();
 }

@@ -1,6 +1,9 @@
+#include <string>
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/box.h"
+#include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "core/shown_text.h"
 #include "database/database.h"
@@ -122,7 +125,7 @@ void downSteps(int count) {
 
 // Up one level: everything up to the backslash before the last one, or the
 // empty text (the current directory) when there is none.
-void leaveDirectory() {
+std::string parentDirectory() {
     std::string_view directory = state.browseDirectory.view();
     std::size_t kept = 0;
     for (std::size_t i = directory.size() >= 2 ? directory.size() - 1 : 0; i-- > 0;) {
@@ -131,12 +134,51 @@ void leaveDirectory() {
             break;
         }
     }
-    state.browseDirectory = directory.substr(0, kept);
+    return std::string(directory.substr(0, kept));
 }
 
 void rebuildAndRedraw() {
     buildCatalogue();
     fullRedraw();
+}
+
+// A box like the Save Changes one, over the middle of the main screen; the
+// path keeps its end when the line would be too long.
+void drawFolderNotice(std::string_view directory, std::string_view reason) {
+    constexpr int NoticeColumn = 3, NoticeRow = 12, NoticeWidth = 73;  // the main frame's columns
+    constexpr std::size_t TextRoom = NoticeWidth - 4;
+    const std::string_view before = "Cannot open ", after = ". Press a key.";
+    std::string path(directory.empty() ? std::string_view(".") : directory);
+    const std::size_t pathRoom = TextRoom - before.size() - after.size() - reason.size() - 3;
+    if (path.size() > pathRoom) path = "..." + path.substr(path.size() - (pathRoom - 3));
+    std::string text =
+        std::string(before) + path + " (" + std::string(reason) + ")" + std::string(after);
+    const int width = static_cast<int>(text.size()) + 4;
+    const int column = NoticeColumn + (NoticeWidth - width) / 2;
+    setBackground(Black);
+    drawFrame(column, NoticeRow, column + width - 1, NoticeRow + 2, DoubleFrame, White);
+    put(column + 1, NoticeRow + 1, " ", White);
+    put(column + 2, NoticeRow + 1, text, Yellow);
+    put(column + width - 2, NoticeRow + 1, " ", White);
+}
+
+// A folder that cannot be listed is not entered: the browse directory, the
+// list and its highlight stay, and a notice says why until a key is
+// pressed. So the same Enter never goes on to a drive row of an empty list.
+bool folderOpens(std::string_view directory) {
+    std::string_view reason;
+    if (directory.size() > decltype(state.browseDirectory)::capacity) {
+        reason = "the path is too long";
+    } else if (int error = directoryStatus(directory); error == ErrAccessDenied) {
+        reason = "access denied";
+    } else if (error != 0) {
+        reason = "not found";
+    }
+    if (reason.empty()) return true;
+    drawFolderNotice(directory, reason);
+    readWholeKey();
+    fullRedraw();
+    return false;
 }
 
 }  // namespace
@@ -202,13 +244,14 @@ void moveCursorEnd() {
 
 void enterDirectory() {
     const CatalogueEntry& entry = highlightedEntry();
+    std::string directory;
     if (entry.name == "..") {
-        leaveDirectory();
+        directory = parentDirectory();
     } else {
-        Text<255> directory = state.browseDirectory;
-        directory.append(entry.name.view()).append('\\');
-        state.browseDirectory = directory;
+        directory.assign(state.browseDirectory.view()).append(entry.name.view()).append("\\");
     }
+    if (!folderOpens(directory)) return;
+    state.browseDirectory = directory;
     rebuildAndRedraw();
 }
 

@@ -3,7 +3,9 @@
 // `state`, for the whole run; every operation reads and writes it directly.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/fixed_text.h"
 
@@ -11,10 +13,6 @@ constexpr const char* KolveVersionLine = "KOLVE Version 1.06";
 constexpr const char* NoComment = "NONE ENTERED!";
 constexpr const char* SlotEmpty = "Empty!";
 constexpr const char* SlotPhysical = "Physical!";
-
-// Room for 1,025 scanned rows and 24 drive rows; row 0 is never used.
-constexpr int CatalogueScanLimit = 1025;
-constexpr int CatalogueRows = 1049;
 
 // The tools, in the order of F1 to F4, of their paths in KOLVE.CFG and of
 // the rows of the tool table.
@@ -27,6 +25,36 @@ struct CatalogueEntry {
     Text<12> name;  // 8.3 name as the directory search gives it, "..", or "D:"
     EntryKind kind = ImageFile;
     std::int32_t size = 0;  // bytes of an image; 0 for directories and drives
+};
+
+// The catalogue's rows, numbered from 1 (row 0 is never used). It takes as
+// many rows as a folder has entries: a row written past the end grows the
+// table, a row read past the end is a cleared row, as row 1 of an empty
+// catalogue is.
+class CatalogueRows {
+  public:
+    CatalogueEntry& operator[](std::int32_t row) {
+        if (row < 0) return scratch_ = CatalogueEntry{};
+        if (static_cast<std::size_t>(row) >= rows_.size()) rows_.resize(row + std::size_t{1});
+        return rows_[static_cast<std::size_t>(row)];
+    }
+    const CatalogueEntry& operator[](std::int32_t row) const {
+        static const CatalogueEntry cleared;
+        return row >= 0 && static_cast<std::size_t>(row) < rows_.size()
+                   ? rows_[static_cast<std::size_t>(row)]
+                   : cleared;
+    }
+    // Every row cleared; the memory of a larger folder is given back.
+    void clear() {
+        std::vector<CatalogueEntry>().swap(rows_);
+        rows_.resize(2);
+    }
+    // Room for rows 1 to count, taken at once.
+    void reserve(std::int32_t count) { rows_.reserve(static_cast<std::size_t>(count) + 1); }
+
+  private:
+    std::vector<CatalogueEntry> rows_ = std::vector<CatalogueEntry>(2);
+    CatalogueEntry scratch_;
 };
 
 struct DriveSlot {
@@ -63,11 +91,11 @@ struct LauncherState {
     Text<2> homeDrive;                           // first two characters of homeDirectory
 
     // Browser state.
-    Text<2> browseDrive;  // first two characters of browseDirectory
-    std::array<CatalogueEntry, CatalogueRows + 1> catalogue;  // rows 1 to entryCount
-    std::int16_t entryCount = 0;
-    std::int16_t listTop = 0;     // rows scrolled above the first visible row
-    std::int16_t listCursor = 0;  // highlighted visible row, 1 to 15
+    Text<2> browseDrive;          // first two characters of browseDirectory
+    CatalogueRows catalogue;      // rows 1 to entryCount: every entry of the folder
+    std::int32_t entryCount = 0;  // rows in use, directories, images and drives
+    std::int32_t listTop = 0;     // rows scrolled above the first visible row
+    std::int32_t listCursor = 0;  // highlighted visible row, 1 to 15
 
     // Drive slots D1: to D8: (index 1 to 8; 0 unused).
     std::array<DriveSlot, 9> slots;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -127,11 +128,13 @@ std::int32_t cappedSize(off_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
 }
 
-void found(SearchRec& rec, std::string name, std::uint8_t attr, std::int32_t size) {
+void found(SearchRec& rec, std::string name, std::string_view hostName, std::uint8_t attr,
+           std::int32_t size) {
     lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
     lastFound.attr = attr;
     lastFound.operation = dosworld::operationCount();
     rec.name = std::move(name);
+    rec.hostName.assign(hostName);
     rec.attr = attr;
     rec.size = size;
 }
@@ -141,7 +144,7 @@ int step(SearchRec& rec) {
     while (s.dotsLeft > 0) {
         std::string name = s.dotsLeft-- == 2 ? "." : "..";
         if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
-            found(rec, name, AttrDirectory, 0);
+            found(rec, name, name, AttrDirectory, 0);
             return 0;
         }
     }
@@ -155,7 +158,7 @@ int step(SearchRec& rec) {
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, entry.dos, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        found(rec, entry.dos, entry.host, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
     return ErrNoMoreFiles;
@@ -201,6 +204,16 @@ SearchBatch::~SearchBatch() {
 int findNext(SearchRec& rec) {
     if (!rec.state || !rec.state->listing) return ErrNoMoreFiles;
     return step(rec);
+}
+
+int directoryStatus(std::string_view path) {
+    std::string host;
+    if (int error = dosworld::resolve(path, host); error != 0) return error;
+    int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound : dosworld::dosError(errno);
+    close(fd);
+    return 0;
 }
 
 std::uint8_t getAttributes(std::string_view path) {

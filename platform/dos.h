@@ -86,7 +86,8 @@ void splitPath(std::string_view path, std::string& dir, std::string& name, std::
 
 struct SearchState;
 struct SearchRec {
-    std::string name;  // 8.3 name, upper case
+    std::string name;      // 8.3 name, upper case
+    std::string hostName;  // the host entry's own name ("." and ".." as they are)
     std::uint8_t attr = 0;
     std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;
@@ -106,6 +107,10 @@ class SearchBatch {
     SearchBatch(const SearchBatch&) = delete;
     SearchBatch& operator=(const SearchBatch&) = delete;
 };
+// 0 when a directory can be listed; ErrPathNotFound when it is missing or
+// no directory, ErrAccessDenied when it may not be read, ErrInvalidDrive
+// when its drive is not mapped. Reads no entry of it.
+int directoryStatus(std::string_view path);
 // The attributes of a file or directory; 0 when it cannot be read.
 std::uint8_t getAttributes(std::string_view path);
 // DOS wildcard match of an 8.3 name against a pattern's name part.

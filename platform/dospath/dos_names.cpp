@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -55,29 +56,84 @@ AliasParts aliasPartsOf(std::string_view host) {
     AliasParts parts;
     parts.base = cleanForAlias(stripped.substr(0, dot));
     if (dot != std::string_view::npos) parts.ext = cleanForAlias(stripped.substr(dot + 1));
-    if (parts.base.empty()) parts.base = "_";
+    if (parts.base.empty()) parts.base.push_back('_');
     if (parts.ext.size() > 3) parts.ext.resize(3);
     return parts;
 }
 
-std::string aliasOf(const AliasParts& parts, unsigned number) {
-    std::string tail = "~" + std::to_string(number);
-    std::string alias = parts.base.substr(0, 8 - tail.size()) + tail;
-    if (!parts.ext.empty()) alias += "." + parts.ext;
-    return alias;
+// FNV-1a over every byte of the host name and the round, then mixed so
+// that the low digits depend on all of it. Fixed constants: the same name
+// hashes alike on every run and every machine.
+std::uint64_t nameHash(std::string_view host, unsigned round) {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 0x100000001B3ULL;
+    };
+    for (unsigned char c : host) mix(c);
+    for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(round >> (8 * i)));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return h;
+}
+
+constexpr std::string_view HashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Round 0 is the alias a name has wherever it stands: three characters of
+// its own, '~', four hash digits. A name whose alias is already another's
+// takes rounds 1, 2, ...: two characters, '~', five digits, a form that no
+// round-0 alias has, so settling one collision never moves a third name.
+std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned round) {
+    const std::size_t digits = round == 0 ? 4 : 5;
+    char alias[12];
+    std::size_t length = std::min(parts.base.size(), 7 - digits);
+    parts.base.copy(alias, length);
+    alias[length++] = '~';
+    std::uint64_t h = nameHash(host, round);
+    for (std::size_t i = 0; i < digits; ++i, h /= HashDigits.size())
+        alias[length++] = HashDigits[h % HashDigits.size()];
+    if (!parts.ext.empty()) {
+        alias[length++] = '.';
+        length += parts.ext.copy(alias + length, 3);
+    }
+    return std::string(alias, length);
+}
+
+using TakenNames = std::unordered_map<std::string, std::size_t>;  // DOS name -> its entry
+
+// The names whose own alias went to another, in byte order, each with the
+// first further round that no name of the folder holds.
+void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std::string>& hosts,
+                      TakenNames& taken, std::vector<DosName>& names) {
+    std::sort(colliding.begin(), colliding.end(),
+              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
+    for (std::size_t i : colliding) {
+        std::string alias;
+        unsigned round = 0;
+        const AliasParts parts = aliasPartsOf(hosts[i]);
+        do alias = aliasOf(hosts[i], parts, ++round);
+        while (taken.count(alias));
+        taken.emplace(alias, i);
+        names[i].dos = std::move(alias);
+    }
 }
 
 // Valid 8.3 names keep their upper-cased selves; of two that differ only in
-// case the one first in byte order keeps it. Everything else gets the first
-// free ~N alias, in host name order, so the same content gives the same
-// aliases whatever order the directory delivers its entries in.
+// case the one first in byte order keeps it. Every other name takes its own
+// alias; when that is already a real name of the folder, or two names share
+// it, the one first in byte order keeps it and the others take further
+// rounds, in byte order. An alias therefore changes only when a name that
+// collides with it comes or goes, never for anything else the folder holds.
 std::vector<DosName> assignNames(std::vector<std::string> hosts,
                                  const std::vector<bool>& directories = {}) {
-    std::vector<DosName> names(hosts.size());
-    std::unordered_map<std::string, std::size_t> taken;
-    taken.reserve(hosts.size());
+    const std::size_t n = hosts.size();
+    std::vector<DosName> names(n);
+    TakenNames taken;
+    taken.reserve(n);
+    std::vector<bool> real(n, false);
     std::vector<std::size_t> needAlias;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (!isValidDosName(hosts[i])) {
             needAlias.push_back(i);
             continue;
@@ -88,20 +144,30 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
         if (hosts[i] < hosts[it->second]) std::swap(displaced, it->second);
         needAlias.push_back(displaced);
     }
-    for (const auto& [dos, i] : taken) names[i].dos = dos;
-    std::sort(needAlias.begin(), needAlias.end(),
-              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (std::size_t i : needAlias) {
-        AliasParts parts = aliasPartsOf(hosts[i]);
-        unsigned& number = nextNumber[parts.base.substr(0, 6) + "." + parts.ext];
-        std::string alias;
-        do alias = aliasOf(parts, ++number);
-        while (taken.count(alias));
-        taken.emplace(alias, i);
-        names[i].dos = std::move(alias);
+    for (const auto& [dos, i] : taken) {
+        names[i].dos = dos;
+        real[i] = true;
     }
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
+    std::vector<std::size_t> colliding;
+    for (std::size_t i : needAlias) {
+        std::string alias = aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0);
+        auto [it, fresh] = taken.try_emplace(alias, i);
+        if (fresh) {
+            names[i].dos = std::move(alias);
+            continue;
+        }
+        std::size_t& owner = it->second;
+        if (real[owner] || hosts[owner] < hosts[i]) {
+            colliding.push_back(i);
+            continue;
+        }
+        colliding.push_back(owner);
+        names[owner].dos.clear();
+        names[i].dos = std::move(alias);
+        owner = i;
+    }
+    settleCollisions(colliding, hosts, taken, names);
+    for (std::size_t i = 0; i < n; ++i) {
         names[i].host = std::move(hosts[i]);
         names[i].directory = i < directories.size() && directories[i];
     }
@@ -123,6 +189,12 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     closedir(dir);
     auto listing = std::make_shared<Listing>();
     listing->names = assignNames(std::move(hosts), directories);
+    listing->byHost.resize(listing->names.size());
+    for (std::uint32_t i = 0; i < listing->byHost.size(); ++i) listing->byHost[i] = i;
+    std::sort(listing->byHost.begin(), listing->byHost.end(),
+              [&](std::uint32_t a, std::uint32_t b) {
+                  return listing->names[a].host < listing->names[b].host;
+              });
     return listing;
 }
 
@@ -197,9 +269,10 @@ const DosName* Listing::find(std::string_view dosName) const {
 }
 
 const DosName* Listing::findHost(std::string_view hostName) const {
-    for (const DosName& n : names)
-        if (n.host == hostName) return &n;
-    return nullptr;
+    auto it =
+        std::lower_bound(byHost.begin(), byHost.end(), hostName,
+                         [this](std::uint32_t i, std::string_view h) { return names[i].host < h; });
+    return it != byHost.end() && names[*it].host == hostName ? &names[*it] : nullptr;
 }
 
 std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {

@@ -31,7 +31,8 @@ struct DosName {
     bool directory = false;
 };
 // The entries of one host directory with their 8.3 names ("." and ".."
-// left out). The same content always yields the same aliases.
+// left out). An alias depends on its own host name alone, unless another
+// name of the folder collides with it.
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
 
 // A full DOS path ("C:\ATARI\IMAGES\GAME.ATR") to its host path: each part
@@ -59,8 +60,8 @@ std::string hostToDos(const DriveMap& map, std::string_view hostPath,
 // or the punctuation DOS allows.
 bool isValidDosName(std::string_view name);
 
-// The 8.3 name a host name would get alone in its directory (for a part of
-// a host path that does not exist).
+// The 8.3 name a host name has wherever no other name collides with it
+// (for a part of a host path that does not exist).
 std::string dosNameAlone(std::string_view hostName);
 
 // One directory's names, in DOS name order, with both lookups.
@@ -71,6 +72,9 @@ struct Listing {
     const DosName* find(std::string_view dosName) const;
     // The entry of a host name; null when there is none.
     const DosName* findHost(std::string_view hostName) const;
+
+    // Indexes into names in host name order, for findHost.
+    std::vector<std::uint32_t> byHost;
 };
 // The listing of a host directory, read in one pass or taken from the cache
 // when the directory has not changed since; null when it cannot be read.

@@ -40,7 +40,7 @@ class BrowserTest : public KolveTest {
     // Catalogue rows 1 to n as given; the window at its start.
     void setRows(const std::vector<CatalogueEntry>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i) state.catalogue[i + 1] = rows[i];
-        state.entryCount = static_cast<std::int16_t>(rows.size());
+        state.entryCount = static_cast<std::int32_t>(rows.size());
         state.listTop = 0;
         state.listCursor = 1;
     }

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/dospath/dos_path.h"
 #include "tests/browser/browser_fixture.h"
 
 namespace {
@@ -89,6 +93,25 @@ TEST_F(CatalogueTest, OrdersDirectoriesThenImagesThenDrives) {
          {"pitfall.atr"},
          {},
          {"dir GAMES", "img PITFALL.ATR"}},
+        {"aliases sort by their host names, the extensions mixed",
+         "C:\\",
+         {},
+         {"Disk 10.atr", "Disk 09.atr", "Disk 2.xfd", "Disk 01.atr"},
+         {},
+         {"img DIS~CZY3.ATR", "img DIS~YNN9.ATR", "img DIS~WKCB.ATR", "img DIS~PHKJ.XFD"}},
+        {"host names sort upper-cased, among the 8.3 names",
+         "C:\\",
+         {"Zeta Folder", "alpha folder", "GAMES"},
+         {"GAME.ATR", "Game Two.atr", "b game.atr", "A game.atr"},
+         {},
+         {"dir ALP~CVFM", "dir GAMES", "dir ZET~4YHE", "img AGA~DBXA.ATR", "img BGA~CE6K.ATR",
+          "img GAM~W6SR.ATR", "img GAME.ATR"}},
+        {"names differing only in case stand together, in scan order",
+         "C:\\",
+         {},
+         {"GAME1.ATR", "game.atr", "GAME.ATR"},
+         {},
+         {"img GAME.ATR", "img GAM~J5IB.ATR", "img GAME1.ATR"}},
         {"drives come last in letter order",
          "C:\\",
          {"GAMES"},
@@ -144,49 +167,107 @@ TEST_F(CatalogueTest, AnImageAboveTwoGigabytesShowsTheLargestSize) {
     EXPECT_EQ(state.catalogue[1].size, 2'147'483'647);
 }
 
-TEST_F(CatalogueTest, StopsTheScanAt1025Rows) {
+TEST_F(CatalogueTest, TakesEveryDirectoryAndImagePastTheOldLimit) {
     for (int i = 0; i < 1030; ++i) makeDirectory(onC("D" + std::to_string(10000 + i)));
-    writeFile(onC("GAME.ATR"), "ATARI");
-    setDrives({'C', 'D'});
-    state.browseDirectory = "C:\\";
-
-    buildCatalogue();
-
-    EXPECT_EQ(state.entryCount, 1027);
-    EXPECT_EQ(countKind(Directory), 1025);
-    EXPECT_EQ(countKind(ImageFile), 0);
-    EXPECT_EQ(describe(state.catalogue[1026]), "drv C:");
-    EXPECT_EQ(describe(state.catalogue[1027]), "drv D:");
-    for (int i = 1; i < 1025; ++i)
-        ASSERT_LT(state.catalogue[i].name.view(), state.catalogue[i + 1].name.view())
-            << "row " << i;
-}
-
-TEST_F(CatalogueTest, TheLastScanRowsGoToTheFirstPattern) {
-    for (int i = 0; i < 1000; ++i) makeDirectory(onC("D" + std::to_string(10000 + i)));
     for (int i = 0; i < 15; ++i) {
         writeFile(onC("A" + std::to_string(10 + i) + ".ATR"), "ATARI");
         writeFile(onC("X" + std::to_string(10 + i) + ".XFD"), "ATARI");
         writeFile(onC("P" + std::to_string(10 + i) + ".PRO"), "ATARI");
     }
-    setDrives({'C'});
+    setDrives({'C', 'D'});
     state.browseDirectory = "C:\\";
 
     buildCatalogue();
 
-    ASSERT_EQ(state.entryCount, 1026);
-    EXPECT_EQ(countKind(Directory), 1000);
-    // All 15 .ATR images, then 10 of the .XFD ones, none of the .PRO ones.
-    std::vector<std::string> images;
-    for (int i = 1001; i <= 1025; ++i) images.push_back(describe(state.catalogue[i]));
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(images[i], "img A" + std::to_string(10 + i) + ".ATR");
-    for (int i = 15; i < 25; ++i) {
-        EXPECT_EQ(images[i].substr(0, 5), "img X") << images[i];
-        if (i > 15) {
-            EXPECT_LT(images[i - 1], images[i]);
-        }
+    ASSERT_EQ(state.entryCount, 1030 + 45 + 2);
+    EXPECT_EQ(countKind(Directory), 1030);
+    EXPECT_EQ(countKind(ImageFile), 45);
+    EXPECT_EQ(describe(state.catalogue[1]), "dir D10000");
+    EXPECT_EQ(describe(state.catalogue[1030]), "dir D11029");
+    // The three kinds in one order: A.., P.., X...
+    EXPECT_EQ(describe(state.catalogue[1031]), "img A10.ATR");
+    EXPECT_EQ(describe(state.catalogue[1046]), "img P10.PRO");
+    EXPECT_EQ(describe(state.catalogue[1075]), "img X24.XFD");
+    EXPECT_EQ(describe(state.catalogue[1076]), "drv C:");
+    EXPECT_EQ(describe(state.catalogue[1077]), "drv D:");
+    for (int i = 1; i < 1075; ++i) {
+        if (i == 1030) continue;  // from the directories to the images
+        ASSERT_LT(state.catalogue[i].name.view(), state.catalogue[i + 1].name.view())
+            << "row " << i;
     }
-    EXPECT_EQ(describe(state.catalogue[1026]), "drv C:");
+}
+
+// Empty files made directly: tens of thousands of them in a moment.
+void makeEmptyFiles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : names) {
+        int fd = ::open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+}
+
+std::string upperCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST_F(CatalogueTest, AWholeLargeFolderIsListedSortedAndTheCursorReachesItsEnd) {
+    struct Case {
+        const char* name;
+        int images;
+        bool longNames;
+    } const cases[] = {
+        {"2,000 long names", 2000, true},
+        {"40,000 8.3 names of the three kinds", 40000, false},
+    };
+    const char* const extensions[] = {".ATR", ".XFD", ".PRO"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(onC("SET"));
+        // Written in an order of their own, so that no order comes for free.
+        std::vector<std::string> hosts;
+        std::vector<std::string> sorted;  // the host names upper-cased, in list order
+        for (int i = 0; i < c.images; ++i) {
+            int n = (i * 7919) % c.images;
+            hosts.push_back(c.longNames ? "Disk " + std::to_string(n) + " of the set (1985).atr"
+                                        : "G" + std::to_string(1000000 + n) + extensions[n % 3]);
+            sorted.push_back(upperCased(hosts.back()));
+        }
+        std::sort(sorted.begin(), sorted.end());
+        makeEmptyFiles(onC("SET"), hosts);
+        setDrives({'C'});
+        state.browseDirectory = "C:\\SET\\";
+
+        buildCatalogue();
+
+        ASSERT_EQ(state.entryCount, c.images + 2);  // "..", the images, C:
+        std::map<std::string, std::string> hostOf;  // DOS name -> host name upper-cased
+        for (const dospath::DosName& name : dospath::dosNamesOf(onC("SET").string()))
+            hostOf[name.dos] = upperCased(name.host);
+        std::vector<std::string> listed;
+        for (int row = 2; row <= c.images + 1; ++row) {
+            ASSERT_EQ(state.catalogue[row].kind, ImageFile) << "row " << row;
+            listed.push_back(hostOf[state.catalogue[row].name.str()]);
+        }
+        EXPECT_EQ(listed, sorted) << "every image, in the order of its host name";
+
+        drawMainScreen();
+        moveCursorEnd();
+        EXPECT_EQ(state.listTop, c.images + 2 - 15);
+        EXPECT_EQ(state.listCursor, 15);
+        EXPECT_EQ(screenText(4, 19, 4),
+                  "\xAF\xAF"
+                  "C:");
+        moveCursorHome();
+        for (int step = 1; step < c.images + 2; ++step) moveCursorDown();
+        EXPECT_EQ(state.listTop, c.images + 2 - 15) << "Down reaches the last row";
+        EXPECT_EQ(state.listCursor, 15);
+        moveCursorUp();
+        const std::string last = state.catalogue[c.images + 1].name.str();
+        EXPECT_EQ(describe(highlightedEntry()), "img " + last);
+        EXPECT_EQ(screenText(36, 6, 12), last) << "its name in the panel";
+    }
 }
 
 TEST_F(CatalogueTest, EveryBuildStartsAtTheFirstRow) {

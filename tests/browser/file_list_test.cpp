@@ -1,6 +1,10 @@
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,22 +336,6 @@ TEST_F(FileListTest, EnterOpensADirectoryAndRedrawsTheWholeScreen) {
     EXPECT_CELLS(4, 6, "  GAME    .ATR", White, Black);
 }
 
-// A path that no longer fits is cut at 255 characters; the listing of a
-// directory that cannot exist holds the drives only.
-TEST_F(FileListTest, EnterBeyondTheLongestPathListsTheDrives) {
-    setDrives({'C'});
-    const std::string deep = "C:\\" + std::string(250, 'A') + "\\";
-    state.browseDirectory = deep;
-    setRows({row("GAMES", Directory)});
-
-    enterDirectory();
-
-    EXPECT_EQ(state.browseDirectory.size(), 255u);
-    EXPECT_EQ(state.browseDirectory.view(), (deep + "GAMES\\").substr(0, 255));
-    ASSERT_EQ(state.entryCount, 1);
-    EXPECT_EQ(state.catalogue[1].name, "C:");
-}
-
 TEST_F(FileListTest, EnterOnADriveBrowsesItsRoot) {
     makeDirectory(root() / "E/DEEP");
     writeFile(root() / "E/DISK.ATR", "ATARI");
@@ -367,25 +355,92 @@ TEST_F(FileListTest, EnterOnADriveBrowsesItsRoot) {
     EXPECT_EQ(state.catalogue[2].name, "DISK.ATR");
 }
 
-// The second Enter test of the key loop sees the rebuilt catalogue: a folder
-// that vanished lists only the drives, and the same key enters the first.
-TEST_F(FileListTest, EnterIntoAVanishedFolderGoesOnToTheFirstDrive) {
-    makeDirectory(onC("GONE"));
-    setDrives({'C'});
-    state.browseDirectory = "C:\\";
-    state.browseDrive = "X:";
-    buildCatalogue();
-    ASSERT_EQ(state.catalogue[1].name, "GONE");
-    std::filesystem::remove_all(onC("GONE"));
+// A folder that cannot be listed is not entered: the list stays as it was,
+// a notice says why until a key is pressed, and that key does nothing else.
+TEST_F(FileListTest, EnterOnAFolderThatCannotBeListedStaysAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string browse;            // where the list is
+        std::filesystem::path folder;  // the host folder behind it
+        const char* entry;             // the row Enter is pressed on
+        std::function<void()> spoil;   // what happens to the folder meanwhile
+        std::string notice;            // the notice's text
+    };
+    const std::filesystem::path d = root() / "D";
+    // 28 folders deep fill the 255 characters of a browse directory.
+    std::string deep = "C:\\";
+    std::filesystem::path deepFolder = driveC();
+    for (int level = 0; level < 28; ++level) {
+        deep += "DIRNAME1\\";
+        deepFolder /= "DIRNAME1";
+    }
+    const std::string deepTarget = deep + "GAMES\\";
+    std::vector<Case> cases = {
+        {"a vanished folder", "C:\\", driveC(), "GONE",
+         [&] { std::filesystem::remove_all(onC("GONE")); },
+         "Cannot open C:\\GONE\\ (not found). Press a key."},
+        {"on another drive", "D:\\X\\", d / "X", "OLD",
+         [&] { std::filesystem::remove_all(d / "X/OLD"); },
+         "Cannot open D:\\X\\OLD\\ (not found). Press a key."},
+        {"up into a parent that was renamed", "C:\\A\\B\\", onC("A/B"), "..",
+         [&] { std::filesystem::rename(onC("A"), onC("Z")); },
+         "Cannot open C:\\A\\ (not found). Press a key."},
+        {"a path longer than a path can be", deep, deepFolder, "GAMES", [] {},
+         "Cannot open ..." + deepTarget.substr(deepTarget.size() - 17) +
+             " (the path is too long). Press a key."},
+    };
+    if (geteuid() != 0) {
+        cases.push_back({"a folder that may not be read", "C:\\", driveC(), "SHUT",
+                         [&] { chmod(onC("SHUT").c_str(), 0); },
+                         "Cannot open C:\\SHUT\\ (access denied). Press a key."});
+    }
+    mapDrives("D=" + d.string());
+    setDrives({'C', 'D'});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.entry) != "..") makeDirectory(c.folder / c.entry);
+        makeDirectory(c.folder);
+        writeFile(c.folder / "GAME.ATR", "ATARI");
+        state.browseDirectory = c.browse;
+        state.browseDrive = c.browse.substr(0, 2);
+        buildCatalogue();
+        std::vector<std::string> rows;
+        for (int row = 1; row <= state.entryCount; ++row) {
+            rows.push_back(state.catalogue[row].name.str());
+            if (state.catalogue[row].name == c.entry) state.listCursor = row;
+        }
+        ASSERT_EQ(highlightedEntry().name, c.entry);
+        const int cursor = state.listCursor;
+        drawMainScreen();
+        drawFileList();
+        c.spoil();
 
-    state.lastKey = KeyEnter;
-    state.lastScan = 0;
-    dispatchKey();
+        // The notice waits for a key: here the script has none left.
+        state.lastKey = KeyEnter;
+        state.lastScan = 0;
+        EXPECT_THROW(dispatchKey(), KeyScriptEnded);
+        const int width = static_cast<int>(c.notice.size()) + 4;
+        const int column = 3 + (73 - width) / 2;
+        EXPECT_CELLS(column + 2, 13, c.notice, Yellow, Black);
+        EXPECT_CELLS(column, 12, "\xC9", White, Black);
+        EXPECT_CELLS(column + width - 1, 14, "\xBC", White, Black);
 
-    EXPECT_EQ(state.browseDirectory, "C:\\");
-    EXPECT_EQ(state.browseDrive, "C:");
-    ASSERT_EQ(state.entryCount, 1);
-    EXPECT_EQ(state.catalogue[1].kind, Drive);
+        // With a key to read, it goes, and the key does nothing more.
+        type("1");
+        dispatchKey();
+        EXPECT_TRUE(console().keys.empty());
+        EXPECT_EQ(state.browseDirectory, c.browse);
+        EXPECT_EQ(state.browseDrive, c.browse.substr(0, 2));
+        EXPECT_EQ(state.listCursor, cursor);
+        std::vector<std::string> after;
+        for (int row = 1; row <= state.entryCount; ++row)
+            after.push_back(state.catalogue[row].name.str());
+        EXPECT_EQ(after, rows);
+        EXPECT_EQ(state.slots[1].label, "") << "the key mounted nothing";
+        EXPECT_EQ(screenRow(13).find("Cannot open"), std::string::npos);
+        EXPECT_CELLS(4, 4 + cursor, "\xAF\xAF", Cyan, Black);
+        EXPECT_EQ(screenText(5, 1, 1), "\xC9") << "the main screen is back";
+    }
 }
 
 TEST_F(FileListTest, EnterOnAnImageDoesNothing) {

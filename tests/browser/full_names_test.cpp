@@ -86,7 +86,7 @@ TEST_F(FullNamesTest, ShowsTheFolderAndEveryEntrysHostName) {
         std::string host;
         int colour;
     };
-    std::vector<Shown> expected = {{"..", "..", Yellow}, {"\xFBSUBFOL~1", "Sub Folder", Yellow}};
+    std::vector<Shown> expected = {{"..", "..", Yellow}, {"\xFBSUB~K1Q6", "Sub Folder", Yellow}};
     for (int row = 1; row <= state.entryCount; ++row) {
         const CatalogueEntry& entry = state.catalogue[row];
         if (entry.kind != ImageFile) continue;
@@ -204,7 +204,7 @@ TEST_F(FullNamesTest, AFolderOfThreeThousandEntriesScrollsToItsLastRow) {
     for (int i = 0; i < 3000; ++i)
         writeFile(onC("IMAGES") / ("Collection disk " + std::to_string(10000 + i) + ".atr"), "");
     buildCatalogue();
-    ASSERT_EQ(state.entryCount, CatalogueScanLimit + 1) << "the catalogue's rows and drive C:";
+    ASSERT_EQ(state.entryCount, 3002) << ".., every image and drive C:";
     const std::string end{'\0', static_cast<char>(ScanEnd)};
     const std::string up{'\0', static_cast<char>(ScanUp)};
     type(end + up);

@@ -117,8 +117,8 @@ TEST_F(DemoWorldTest, DatabaseIsWrittenInTheExactRecordLayout) {
     ASSERT_EQ(comments.count("GAME.ATR"), 1u);
     EXPECT_EQ(comments["GAME.ATR"].substr(0, 44), "SINGLE DENSITY SAMPLE: 720 SECTORS OF 128   ");
     EXPECT_EQ(comments["GAME.ATR"].substr(44, 44), "BYTES. MOUNT IT WITH 1 AND PRESS F1 TO SEE  ");
-    ASSERT_EQ(comments.count("PITFAL~1.ATR"), 1u) << "the long name's comment under its alias";
-    EXPECT_EQ(comments["PITFAL~1.ATR"].substr(0, 16), "A LONG HOST NAME");
+    ASSERT_EQ(comments.count("PIT~XIWU.ATR"), 1u) << "the long name's comment under its alias";
+    EXPECT_EQ(comments["PIT~XIWU.ATR"].substr(0, 16), "A LONG HOST NAME");
 }
 
 TEST_F(DemoWorldTest, LayingOutAgainKeepsWhatTheUserChanged) {

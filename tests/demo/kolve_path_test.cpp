@@ -41,7 +41,7 @@ TEST_F(KolvePathTest, DosPathsBecomeHostPaths) {
     const Case cases[] = {
         {"an image, any case", "c:\\atari\\images\\game.atr", driveC(),
          onC("ATARI/IMAGES/GAME.ATR").string()},
-        {"an 8.3 alias", "C:\\ATARI\\IMAGES\\PITFAL~1.ATR", driveC(),
+        {"an 8.3 alias", "C:\\ATARI\\IMAGES\\PIT~XIWU.ATR", driveC(),
          onC("ATARI/IMAGES/Pitfall II (1984).atr").string()},
         {"a name not there yet keeps its spelling", "C:\\ATARI\\IMAGES\\New.atr", driveC(),
          onC("ATARI/IMAGES/New.atr").string()},
@@ -68,7 +68,7 @@ TEST_F(KolvePathTest, HostPathsBecomeDosPaths) {
     };
     const Case cases[] = {
         {"a long name as its alias", onC("ATARI/IMAGES/Pitfall II (1984).atr").string(), driveC(),
-         "C:\\ATARI\\IMAGES\\PITFAL~1.ATR"},
+         "C:\\ATARI\\IMAGES\\PIT~XIWU.ATR"},
         {"a relative path", "IMAGES/GAME.ATR", onC("ATARI"), "C:\\ATARI\\IMAGES\\GAME.ATR"},
         {"a drive's root", (root() / "D").string() + "/", driveC(), "D:\\"},
     };

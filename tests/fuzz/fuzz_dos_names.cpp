@@ -1,8 +1,11 @@
 // Any host names in a folder and any DOS path: every entry gets a proper,
-// unique 8.3 name, and a resolved path never leaves its drive's folder.
+// unique 8.3 name, its own unless another name collides with it, and a
+// resolved path never leaves its drive's folder.
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dospath/dos_path.h"
 #include "tests/fuzz/harness.h"
@@ -36,11 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::set<std::string> seen;
-    for (const dospath::DosName& name : dospath::dosNamesOf(folder.string())) {
+    const std::vector<dospath::DosName> names = dospath::dosNamesOf(folder.string());
+    std::map<std::string, int> sharing;  // a name's own DOS name -> how many have it
+    for (const dospath::DosName& name : names) ++sharing[dospath::dosNameAlone(name.host)];
+    for (const dospath::DosName& name : names) {
         if (!dospath::isValidDosName(name.dos)) std::abort();
         for (char c : name.dos)
             if (c >= 'a' && c <= 'z') std::abort();
         if (!seen.insert(name.dos).second) std::abort();
+        // A name differs from the one it has alone only when another name
+        // of the folder wants that one too.
+        if (name.dos != dospath::dosNameAlone(name.host) &&
+            sharing[dospath::dosNameAlone(name.host)] < 2)
+            std::abort();
     }
 
     dospath::DriveMap map;

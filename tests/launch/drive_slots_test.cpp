@@ -47,7 +47,7 @@ class DriveSlotsTest : public KolveTest {
     // The key as the main loop hands it on.
     void run(const Step& step) {
         if (step.browse) state.browseDirectory = step.browse;
-        state.listCursor = static_cast<std::int16_t>(step.row);
+        state.listCursor = static_cast<std::int32_t>(step.row);
         state.lastKey = step.key == 0 ? '@' : step.key;
         state.lastScan = step.key == 0 ? step.scan : 0;
         dispatchKey();

@@ -207,7 +207,7 @@ TEST_F(SpawnTest, TheMainScreenComesBackWithTheSameCatalogue) {
     for (int row = 1; row <= state.entryCount; ++row)
         names.push_back(state.catalogue[row].name.str());
     ASSERT_NE(std::find(names.begin(), names.end(), "GAME.ATR"), names.end());
-    state.listCursor = static_cast<std::int16_t>(std::find(names.begin(), names.end(), "GAME.ATR") -
+    state.listCursor = static_cast<std::int32_t>(std::find(names.begin(), names.end(), "GAME.ATR") -
                                                  names.begin() + 1);
     state.lastKey = '1';
     state.lastScan = 0;

@@ -30,7 +30,7 @@ TEST_F(DosWorldTest, StartsInTheWorkingDirectoryThroughItsDosNames) {
     makeDirectory(onC("Atari Stuff/kolve"));
     std::string error;
     ASSERT_TRUE(initDosWorld("C=" + driveC().string(), onC("Atari Stuff/kolve").string(), error));
-    EXPECT_EQ(currentDirectory(), "C:\\ATARIS~1\\KOLVE");
+    EXPECT_EQ(currentDirectory(), "C:\\ATA~BCNN\\KOLVE");
 }
 
 TEST_F(DosWorldTest, StartsAtTheLowestDriveRootWhenTheWorkingDirectoryIsOnNone) {

@@ -69,53 +69,99 @@ TEST(DosName, ValidNamesInAnyCase) {
 }
 
 TEST_F(NamesTest, AliasesForNamesDosCannotHold) {
+    const std::string longest = std::string(251, 'L') + ".atr";  // 255 bytes
     struct Case {
         const char* name;
         std::vector<std::string> hosts;
         std::map<std::string, std::string> expected;  // host -> DOS name
     } const cases[] = {
-        {"a long name", {"Pitfall II.atr"}, {{"Pitfall II.atr", "PITFAL~1.ATR"}}},
-        {"clashing long names numbered in name order",
-         {"Pitfall III.atr", "Pitfall II.atr"},
-         {{"Pitfall II.atr", "PITFAL~1.ATR"}, {"Pitfall III.atr", "PITFAL~2.ATR"}}},
+        {"a long name", {"Pitfall II.atr"}, {{"Pitfall II.atr", "PIT~N8LN.ATR"}}},
+        {"names sharing a prefix keep their own aliases",
+         {"Pitfall III.atr", "Pitfall II.atr", "Pitfall II (1984).atr"},
+         {{"Pitfall II.atr", "PIT~N8LN.ATR"},
+          {"Pitfall III.atr", "PIT~H9BT.ATR"},
+          {"Pitfall II (1984).atr", "PIT~XIWU.ATR"}}},
         {"valid names keep themselves upper-cased",
          {"kolve1.atr", "Images", "GAME.XFD"},
          {{"kolve1.atr", "KOLVE1.ATR"}, {"Images", "IMAGES"}, {"GAME.XFD", "GAME.XFD"}}},
         {"names differing only in case: the upper-case one keeps it",
          {"game.atr", "GAME.ATR"},
-         {{"GAME.ATR", "GAME.ATR"}, {"game.atr", "GAME~1.ATR"}}},
+         {{"GAME.ATR", "GAME.ATR"}, {"game.atr", "GAM~J5IB.ATR"}}},
         {"mixed cases: the first in byte order keeps it",
          {"game.atr", "Game.atr"},
-         {{"Game.atr", "GAME.ATR"}, {"game.atr", "GAME~1.ATR"}}},
+         {{"Game.atr", "GAME.ATR"}, {"game.atr", "GAM~J5IB.ATR"}}},
+        {"long names differing only in case get two aliases",
+         {"Pitfall II.atr", "PITFALL II.atr"},
+         {{"Pitfall II.atr", "PIT~N8LN.ATR"}, {"PITFALL II.atr", "PIT~7HLB.ATR"}}},
         {"an alias never takes a real name",
-         {"PITFAL~1.ATR", "Pitfall II.atr"},
-         {{"PITFAL~1.ATR", "PITFAL~1.ATR"}, {"Pitfall II.atr", "PITFAL~2.ATR"}}},
-        {"long extension cut to three", {"notes.text"}, {{"notes.text", "NOTES~1.TEX"}}},
-        {"hidden name drops its dot", {".profile"}, {{".profile", "PROFIL~1"}}},
-        {"blanks dropped", {"my game.xfd"}, {{"my game.xfd", "MYGAME~1.XFD"}}},
-        {"escape sequence", {"\x1b[31mred.atr"}, {{"\x1b[31mred.atr", "_31MRE~1.ATR"}}},
-        {"newline", {"two\nlines.atr"}, {{"two\nlines.atr", "TWOLIN~1.ATR"}}},
-        {"bytes outside ASCII as one mark",
-         {"caf\xc3\xa9.atr"},
-         {{"caf\xc3\xa9.atr", "CAF_~1.ATR"}}},
-        {"invalid UTF-8", {"bad\xff\xfe.atr"}, {{"bad\xff\xfe.atr", "BAD_~1.ATR"}}},
-        {"nothing usable left", {"\x01\x02"}, {{"\x01\x02", "_~1"}}},
+         {"PIT~N8LN.ATR", "Pitfall II.atr"},
+         {{"PIT~N8LN.ATR", "PIT~N8LN.ATR"}, {"Pitfall II.atr", "PI~95WVW.ATR"}}},
+        {"a true collision: the first in byte order keeps the alias",
+         {"Disk 2317.atr", "Disk 1915.atr", "Disk 1.atr"},
+         {{"Disk 1915.atr", "DIS~SZXJ.ATR"},
+          {"Disk 2317.atr", "DI~5LAY6.ATR"},
+          {"Disk 1.atr", "DIS~PU0S.ATR"}}},
+        {"the next round never takes a real name either",
+         {"Disk 2317.atr", "Disk 1915.atr", "DI~5LAY6.ATR"},
+         {{"Disk 1915.atr", "DIS~SZXJ.ATR"},
+          {"Disk 2317.atr", "DI~0KBCX.ATR"},
+          {"DI~5LAY6.ATR", "DI~5LAY6.ATR"}}},
+        {"the collision gone, the alias is its own again",
+         {"Disk 2317.atr"},
+         {{"Disk 2317.atr", "DIS~SZXJ.ATR"}}},
+        {"long extension cut to three", {"notes.text"}, {{"notes.text", "NOT~3KOC.TEX"}}},
+        {"hidden name drops its dot", {".profile"}, {{".profile", "PRO~XQOJ"}}},
+        {"blanks dropped", {"my game.xfd"}, {{"my game.xfd", "MYG~7PH0.XFD"}}},
+        {"a short base", {"a b"}, {{"a b", "AB~DPUG"}}},
+        {"escape sequence", {"\x1b[31mred.atr"}, {{"\x1b[31mred.atr", "_31~PLH1.ATR"}}},
+        {"newline", {"two\nlines.atr"}, {{"two\nlines.atr", "TWO~7IDN.ATR"}}},
+        {"bytes outside ASCII", {"caf\xc3\xa9.atr"}, {{"caf\xc3\xa9.atr", "CAF~4MLY.ATR"}}},
+        {"invalid UTF-8", {"bad\xff\xfe.atr"}, {{"bad\xff\xfe.atr", "BAD~ASO7.ATR"}}},
+        {"nothing usable left", {"\x01\x02"}, {{"\x01\x02", "_~20TC"}}},
+        {"255 bytes", {longest}, {{longest, "LLL~TNIQ.ATR"}}},
     };
     int folder = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(namesIn(root() / std::to_string(folder++), c.hosts), c.expected);
+        for (const auto& [host, dos] : c.expected) EXPECT_TRUE(isDosNameText(dos)) << dos;
     }
 }
 
-TEST_F(NamesTest, TheTenthAliasShortensTheName) {
+// What else a folder holds, or held, never moves an alias that collides
+// with nothing.
+TEST_F(NamesTest, AnAliasIsTheSameInEveryFolderAndAfterEveryChange) {
+    const std::map<std::string, std::string> own = {
+        {"Pitfall II.atr", "PIT~N8LN.ATR"},
+        {"Pitfall II B.atr", "PIT~WQZL.ATR"},
+        {"My Kolve", "MYK~VWIN"},
+        {"GAME.ATR", "GAME.ATR"},
+    };
     std::vector<std::string> hosts;
-    for (int i = 1; i <= 11; ++i) hosts.push_back("long name " + std::to_string(100 + i) + ".atr");
-    auto names = namesIn(root() / "many", hosts);
-    EXPECT_EQ(names["long name 101.atr"], "LONGNA~1.ATR");
-    EXPECT_EQ(names["long name 109.atr"], "LONGNA~9.ATR");
-    EXPECT_EQ(names["long name 110.atr"], "LONGN~10.ATR");
-    EXPECT_EQ(names["long name 111.atr"], "LONGN~11.ATR");
+    for (const auto& [host, dos] : own) hosts.push_back(host);
+    std::vector<std::string> sharingPrefix;
+    for (int i = 0; i < 50; ++i)
+        sharingPrefix.push_back("Pitfall II (" + std::to_string(i) + ").atr");
+    sharingPrefix.push_back("Pitfall II A.atr");
+    sharingPrefix.push_back("My Kolv");
+
+    auto ownNames = [&](const std::filesystem::path& folder) {
+        std::map<std::string, std::string> names = namesIn(folder, {});
+        std::map<std::string, std::string> kept;
+        for (const auto& [host, dos] : own) kept[host] = names[host];
+        return kept;
+    };
+    EXPECT_EQ(namesIn(root() / "alone", hosts), own);
+    std::filesystem::path crowded = root() / "crowded";
+    namesIn(crowded, sharingPrefix);
+    EXPECT_EQ(namesIn(crowded, hosts).size(), own.size() + sharingPrefix.size());
+    EXPECT_EQ(ownNames(crowded), own) << "a folder of names sharing their prefix";
+
+    for (const std::string& host : sharingPrefix) std::filesystem::remove(crowded / host);
+    EXPECT_EQ(ownNames(crowded), own) << "the same folder once they are gone";
+    dospath::forgetListings();
+    EXPECT_EQ(ownNames(root() / "alone"), own) << "read afresh, as on the next run";
+    for (const auto& [host, dos] : own) EXPECT_EQ(dospath::dosNameAlone(host), dos) << host;
 }
 
 TEST_F(NamesTest, TheSameContentGivesTheSameAliasesWhateverItsOrder) {
@@ -151,7 +197,7 @@ TEST_F(NamesTest, AListingAskedAgainSeesEveryChange) {
         EXPECT_EQ(namesIn(folder, {}).size(), 2u);
         std::filesystem::rename(folder / "a.atr", folder / "Long name.atr");
         EXPECT_EQ(namesIn(folder, {}), (std::map<std::string, std::string>{
-                                           {"Long name.atr", "LONGNA~1.ATR"}, {"b.atr", "B.ATR"}}));
+                                           {"Long name.atr", "LON~4E8G.ATR"}, {"b.atr", "B.ATR"}}));
         std::filesystem::remove(folder / "b.atr");
         EXPECT_EQ(namesIn(folder, {}).size(), 1u);
     }
@@ -168,12 +214,12 @@ TEST_F(NamesTest, PathsResolveThroughTheNamesInAnyCase) {
         const char* dos;
         std::filesystem::path host;
     } const cases[] = {
-        {"aliases", "C:\\ATARIG~1\\PITFAL~1.ATR", onC("Atari Games/Pitfall II.atr")},
-        {"lower-case DOS path", "c:\\atarig~1\\KOLVE1.atr", onC("Atari Games/kolve1.atr")},
-        {"missing part as written", "C:\\ATARIG~1\\New.Cfg", onC("Atari Games/New.Cfg")},
+        {"aliases", "C:\\ATA~DG6F\\PIT~N8LN.ATR", onC("Atari Games/Pitfall II.atr")},
+        {"lower-case DOS path", "c:\\ata~dg6f\\KOLVE1.atr", onC("Atari Games/kolve1.atr")},
+        {"missing part as written", "C:\\ATA~DG6F\\New.Cfg", onC("Atari Games/New.Cfg")},
         {"the long name itself is no DOS name", "C:\\Atari Games", onC("Atari Games")},
         {"root", "C:\\", driveC()},
-        {"dot dot at the root", "C:\\..\\ATARIG~1", onC("Atari Games")},
+        {"dot dot at the root", "C:\\..\\ATA~DG6F", onC("Atari Games")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,11 +227,11 @@ TEST_F(NamesTest, PathsResolveThroughTheNamesInAnyCase) {
     }
     EXPECT_EQ(dospath::dosToHost(map, "D:\\X"), "");
     EXPECT_EQ(dospath::hostToDos(map, onC("Atari Games/Pitfall II.atr").string()),
-              "C:\\ATARIG~1\\PITFAL~1.ATR");
+              "C:\\ATA~DG6F\\PIT~N8LN.ATR");
     EXPECT_EQ(dospath::hostToDos(map, onC("Atari Games//./kolve1.atr").string()),
-              "C:\\ATARIG~1\\KOLVE1.ATR");
+              "C:\\ATA~DG6F\\KOLVE1.ATR");
     EXPECT_EQ(dospath::hostToDos(map, driveC().string()), "C:\\");
-    EXPECT_EQ(dospath::hostToDos(map, onC("not there/x.atr").string()), "C:\\NOTTHE~1\\X.ATR");
+    EXPECT_EQ(dospath::hostToDos(map, onC("not there/x.atr").string()), "C:\\NOT~2DVY\\X.ATR");
     EXPECT_EQ(dospath::hostToDos(map, (root() / "elsewhere").string()), "");
     EXPECT_EQ(dospath::formatDriveMap(map), "C=" + driveC().string());
 }

@@ -100,7 +100,7 @@ TEST_F(ProcessTest, TheProgramPathIsFoundThroughDosNamesAndTheCurrentDirectory) 
         std::string program;
     };
     const Case cases[] = {
-        {"a long host name by its alias", "c:\\tools\\REPORT~1.SH"},
+        {"a long host name by its alias", "c:\\tools\\REP~J3QR.SH"},
         {"a bare name in the current directory", "ATARI.EXE"},
     };
     for (const Case& c : cases) {

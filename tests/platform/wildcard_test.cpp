@@ -178,8 +178,8 @@ TEST_F(WildcardTest, AttributesOfFilesAndDirectories) {
         {"read-only file", "C:\\GAMES\\LOCKED.ATR", AttrArchive | AttrReadOnly},
         {"directory without write permission", "C:\\LOCKED", AttrDirectory},
         {"link to a directory", "C:\\LINKED", AttrDirectory},
-        {"hidden directory", "C:\\CACHE~1", AttrDirectory | AttrHidden},
-        {"hidden file", "C:\\PROFIL~1", AttrArchive | AttrHidden},
+        {"hidden directory", "C:\\CAC~XOLS", AttrDirectory | AttrHidden},
+        {"hidden file", "C:\\PRO~XQOJ", AttrArchive | AttrHidden},
         {"missing", "C:\\GAMES\\NOPE.ATR", 0},
         {"unmapped drive", "Q:\\", 0},
     };

@@ -13,6 +13,7 @@
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "platform/dos.h"
+#include "platform/memory_console.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/reliability/bounded_run.h"
 
@@ -38,7 +39,7 @@ int rowNamed(std::string_view name) {
 
 void highlight(int row) {
     state.listTop = 0;
-    state.listCursor = static_cast<std::int16_t>(row);
+    state.listCursor = static_cast<std::int32_t>(row);
 }
 
 constexpr uid_t Nobody = 65534;
@@ -76,7 +77,7 @@ class DirectoryFaultTest : public BrowserTest {
     fs::path mounted_;
 };
 
-TEST_F(DirectoryFaultTest, ABrowseDirectoryDeletedWhileShownLeavesTheDrivesToGoOn) {
+TEST_F(DirectoryFaultTest, ABrowseDirectoryDeletedWhileShownKeepsItsListAndTheDrivesToGoOn) {
     makeDirectory(onC("GAMES/SUB"));
     writeFile(onC("GAMES/A.ATR"), "A");
     browse("C:\\GAMES\\");
@@ -88,12 +89,13 @@ TEST_F(DirectoryFaultTest, ABrowseDirectoryDeletedWhileShownLeavesTheDrivesToGoO
     highlight(rowNamed("A.ATR"));
     drawFileList();
     EXPECT_EQ(screenText(36, 6, 5), "A.ATR");
-    // Enter on the vanished folder: an empty folder, with the drives to
-    // leave it by.
+    // Enter on the vanished folder stays, after a notice, with the drives
+    // to leave by.
     highlight(rowNamed("SUB"));
+    type(" ");
     enterDirectory();
-    EXPECT_EQ(state.browseDirectory, "C:\\GAMES\\SUB\\");
-    EXPECT_EQ(catalogueText(), "C:/3 ");
+    EXPECT_EQ(state.browseDirectory, "C:\\GAMES\\");
+    EXPECT_EQ(catalogueText(), "../2 SUB/2 A.ATR/0 C:/3 ");
     highlight(rowNamed("C:"));
     enterDrive();
     EXPECT_EQ(state.browseDirectory, "C:\\");
@@ -128,6 +130,42 @@ TEST_F(DirectoryFaultTest, AnUnreadableDirectoryIsShownEmpty) {
     EXPECT_EQ(outcome.note, "from C: LOCKED/2 C:/3 | in LOCKED: C:/3 ");
 }
 
+TEST_F(DirectoryFaultTest, EnterOnAFolderThatMayNotBeReadStaysAndSaysSo) {
+    if (getuid() == 0) {
+        chmod(root().c_str(), 0755);
+        chmod(driveC().c_str(), 0755);
+    }
+    makeDirectory(onC("LOCKED/INNER"));
+    chmod(onC("KOLVE.DAT").c_str(), 0644);
+    chmod(onC("LOCKED").c_str(), 0);
+    Outcome outcome = runBounded(
+        [this] {
+            state.browseDirectory = "C:\\";
+            buildCatalogue();
+            highlight(rowNamed("LOCKED"));
+            drawMainScreen();
+            drawFileList();
+            try {
+                enterDirectory();  // no key to read: the notice stays up
+            } catch (const KeyScriptEnded&) {
+                std::string row = screenRow(13);
+                std::size_t from = row.find("Cannot"), to = row.find("key.");
+                childNote() =
+                    from < to && to != std::string::npos ? row.substr(from, to + 4 - from) : row;
+            }
+            type(" ");
+            enterDirectory();
+            childNote() +=
+                " | " + std::string(state.browseDirectory.view()) + " " + catalogueText();
+        },
+        10, getuid() == 0 ? Nobody : 0);
+    if (getuid() == 0 && outcome.kind == Outcome::Crashed)
+        GTEST_SKIP() << "root cannot become an ordinary user here";
+    EXPECT_STREQ(kindName(outcome.kind), "returned");
+    EXPECT_EQ(outcome.note,
+              "Cannot open C:\\LOCKED\\ (access denied). Press a key. | C:\\ LOCKED/2 C:/3 ");
+}
+
 TEST_F(DirectoryFaultTest, DanglingLinksAreLeftOut) {
     writeFile(onC("IMAGES/GOOD.ATR"), "GOOD");
     fs::create_symlink(onC("IMAGES/GONE.ATR"), onC("IMAGES/LOST.ATR"));
@@ -142,7 +180,7 @@ TEST_F(DirectoryFaultTest, DanglingLinksAreLeftOut) {
     EXPECT_EQ(screenText(36, 6, 8), "GOOD.ATR");
 }
 
-TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsLimit) {
+TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesIsListedWhole) {
     constexpr int Entries = 20000;
     makeDirectory(onC("MANY"));
     for (int i = 0; i < Entries; ++i) {
@@ -159,8 +197,8 @@ TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsL
         120);
     ASSERT_STREQ(kindName(outcome.kind), "returned");
     std::size_t space = outcome.note.find(' ');
-    // The scan stops at its limit, with ".." first; the drives follow.
-    EXPECT_EQ(outcome.note.substr(0, space), std::to_string(CatalogueScanLimit + 1));
+    // Every entry, with ".." first; the drives follow.
+    EXPECT_EQ(outcome.note.substr(0, space), std::to_string(Entries + 2));
     std::set<std::string> names;
     std::string rows = outcome.note.substr(space + 1);
     std::size_t start = 0;
@@ -175,7 +213,7 @@ TEST_F(DirectoryFaultTest, AFolderOfTwentyThousandEntriesFillsTheCatalogueToItsL
             EXPECT_TRUE(names.insert(name).second) << "two rows named " << name;
         }
     }
-    EXPECT_EQ(images, CatalogueScanLimit - 1);
+    EXPECT_EQ(images, Entries);
     EXPECT_EQ(rows.substr(0, 5), "../2 ");
     EXPECT_EQ(rows.substr(rows.size() - 5), "C:/3 ");
 }
