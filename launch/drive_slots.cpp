@@ -1,11 +1,22 @@
+#include <utility>
+
 #include "browser/browser.h"
 #include "launch/launch.h"
+#include "platform/keyboard.h"
 #include "shell/launcher_state.h"
 
 namespace {
 
 bool isSlotNumber(int slot) {
     return slot >= 1 && slot <= 8;
+}
+
+// A digit key 1 to 8 as its slot, anything else (an extended key read
+// whole) as 0.
+int readSlotKey() {
+    unsigned char key, scan;
+    readWholeKey(key, scan);
+    return key >= '1' && key <= '8' ? key - '0' : 0;
 }
 
 }  // namespace
@@ -41,4 +52,17 @@ void markSlotPhysical(int slot) {
 
 void clearSlotStatuses() {
     for (int slot = 1; slot <= 8; ++slot) state.slots[slot].status.clear();
+}
+
+void exchangeSlots(int first, int second) {
+    if (!isSlotNumber(first) || !isSlotNumber(second)) return;
+    std::swap(state.slots[first], state.slots[second]);
+    drawDriveLabels();
+}
+
+void exchangeSlotsByKeys() {
+    const int first = readSlotKey();
+    if (first == 0) return;
+    const int second = readSlotKey();
+    if (second != 0) exchangeSlots(first, second);
 }
