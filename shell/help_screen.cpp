@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int BoxLeft = 1, BoxTop = 1, BoxRight = 79, BoxBottom = 24;
-constexpr int FirstRow = 3, LastRow = 22;
+// The whole screen but column 80, which is never written.
+constexpr int BoxLeft = 1, BoxTop = 1, BoxRight = 79, BoxBottom = 25;
+constexpr int FirstRow = 2, LastRow = 24;
 constexpr int ColumnStarts[2] = {3, 41};
 constexpr int ColumnWidth = 37;
 constexpr int Indent = 2;  // of a help text's further lines
-constexpr int PromptRow = 25;
 
 // One help entry laid out: its key and the pieces of its text, one a line.
 struct HelpEntry {
@@ -84,6 +84,6 @@ void showHelpScreen() {
     drawFrame(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
     put(BoxLeft + 3, BoxTop, "Keys of the Main Screen:", Yellow);
     drawEntries();
-    put(28, PromptRow, "Press any key to return", Yellow);
+    put(28, BoxBottom, " Press any key to return ", Yellow);
     readWholeKey();
 }

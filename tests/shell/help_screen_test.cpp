@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int FirstRow = 3, LastRow = 22;
+constexpr int FirstRow = 2, LastRow = 24;
 
 // A key as the main loop holds it in lastKey and lastScan.
 struct Key {
@@ -103,6 +103,7 @@ TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
     EXPECT_TRUE(console().keys.empty());
     EXPECT_CELLS(1, 1, "\xDA\xC4\xC4", White, Black);
     EXPECT_CELLS(4, 1, "Keys of the Main Screen:", Yellow, Black);
-    EXPECT_CELLS(79, 24, "\xD9", White, Black);
+    EXPECT_CELLS(79, 25, "\xD9", White, Black);
+    EXPECT_CELLS(28, 25, " Press any key to return ", Yellow, Black);
     EXPECT_EQ(cell(80, 1).ch, ' ');
 }
