@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -178,9 +179,7 @@ std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader) {
 }
 
 std::string blankDiskName(std::string_view typed) {
-    std::string name(trimmed(typed));
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string name = dospath::upperAscii(trimmed(typed));
     if (!name.empty() && name.find('.') == std::string::npos) name += ".ATR";
     return name;
 }

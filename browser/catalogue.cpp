@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
+#include "core/shown_text.h"
 #include "database/database.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -63,15 +63,6 @@ void clearPanel() {
     putBlanks(SizeColumn, SizeRow, SizeWidth);
     for (int line = 0; line < CommentLines; ++line)
         putBlanks(CommentColumn, FirstCommentRow + line, CommentWidth);
-}
-
-// A comment is shown, never obeyed: a stray bell, backspace or line break
-// in the database would otherwise move the writing out of its lines.
-void writeShown(std::string_view text) {
-    for (char c : text) {
-        unsigned char code = static_cast<unsigned char>(c);
-        writeChar(code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D ? ' ' : c);
-    }
 }
 
 void drawComment() {
@@ -150,12 +141,11 @@ void rebuildAndRedraw() {
 
 }  // namespace
 
-// An empty catalogue has no entry under the cursor: its rows stay empty and
-// the panel stays blank; no comment is looked up for the cleared row 1.
+// An empty catalogue's rows stay empty and its panel blank.
 void drawFileList() {
     for (int r = 1; r <= VisibleRows && state.listTop + r <= state.entryCount; ++r) drawRow(r);
     clearPanel();
-    if (state.entryCount < 1) return;
+    if (catalogueIsEmpty()) return;
     const CatalogueEntry& highlighted = highlightedEntry();
     if (highlighted.kind == ImageFile) drawImagePanel(highlighted);
     if (highlighted.kind == Drive) drawDrivePanel(highlighted);

@@ -2,8 +2,9 @@
 // one per drive, each ended by CR LF like KOLVE.CFG.
 #include "launch/disk_sets.h"
 
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -15,15 +16,8 @@ std::string setFilePath() {
     return std::string(state.homeDirectory.view()).append(SetFileName);
 }
 
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 bool sameName(std::string_view a, std::string_view b) {
-    return upperCase(a) == upperCase(b);
+    return dospath::upperAscii(a) == dospath::upperAscii(b);
 }
 
 bool fileExists(const std::string& path) {
@@ -91,7 +85,7 @@ std::string loadDrive(DriveSlot& drive, const std::string& line) {
     SearchRec rec;
     if (!isImagePath(line, directory, name) || findFirst(line, AttrArchive, rec) != 0)
         return "the image is gone";
-    drive.path = upperCase(directory);  // kept to its first 100 characters, as a mount does
+    drive.path = dospath::upperAscii(directory);  // kept to its first 100 characters, as a mount does
     drive.label = rec.name;
     return {};
 }

@@ -1,9 +1,8 @@
 #include <utility>
 
-#include "browser/browser.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "platform/keyboard.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
@@ -11,58 +10,53 @@ bool isSlotNumber(int slot) {
     return slot >= 1 && slot <= 8;
 }
 
-// A digit key 1 to 8 as its slot, anything else (an extended key read
-// whole) as 0.
+// A digit key 1 to 8 as its slot, any other key (read whole) as 0.
 int readSlotKey() {
-    unsigned char key, scan;
-    readWholeKey(key, scan);
-    return key >= '1' && key <= '8' ? key - '0' : 0;
+    const KeyValue key = readWholeKey();
+    return !key.extended && key.ch >= '1' && key.ch <= '8' ? key.ch - '0' : 0;
 }
 
 }  // namespace
 
-// An empty catalogue leaves its cleared first row behind, an ImageFile with
-// no name: mounting it would hand the tools a bare directory, so a mount
-// needs at least one listed entry.
-void mountSlot(int slot) {
-    if (!isSlotNumber(slot) || state.entryCount < 1) return;
-    const CatalogueEntry& entry = highlightedEntry();
-    if (entry.kind != ImageFile) return;
+// Mounting the row an empty catalogue leaves behind would hand the tools a
+// bare directory.
+bool mountSlot(int slot) {
+    if (!isSlotNumber(slot) || !imageHighlighted()) return false;
     DriveSlot& drive = state.slots[slot];
     drive.path = state.browseDirectory;  // kept to its first 100 characters
-    drive.label = entry.name;
-    drawDriveLabels();
+    drive.label = highlightedEntry().name;
+    return true;
 }
 
-void unmountSlot(int slot) {
-    if (!isSlotNumber(slot)) return;
+bool unmountSlot(int slot) {
+    if (!isSlotNumber(slot)) return false;
     DriveSlot& drive = state.slots[slot];
     drive.path.clear();
     drive.label = SlotEmpty;
     drive.status.clear();
-    drawDriveLabels();
+    return true;
 }
 
 // The path of an image mounted before stays; a later mount replaces it.
-void markSlotPhysical(int slot) {
-    if (!isSlotNumber(slot) || state.cableEnabled != 1) return;
+bool markSlotPhysical(int slot) {
+    if (!isSlotNumber(slot) || state.cableEnabled != 1) return false;
     state.slots[slot].label = SlotPhysical;
-    drawDriveLabels();
+    return true;
 }
 
 void clearSlotStatuses() {
     for (int slot = 1; slot <= 8; ++slot) state.slots[slot].status.clear();
 }
 
-void exchangeSlots(int first, int second) {
-    if (!isSlotNumber(first) || !isSlotNumber(second)) return;
+bool exchangeSlots(int first, int second) {
+    if (!isSlotNumber(first) || !isSlotNumber(second)) return false;
     std::swap(state.slots[first], state.slots[second]);
-    drawDriveLabels();
+    return true;
 }
 
-void exchangeSlotsByKeys() {
+bool exchangeSlotsByKeys() {
     const int first = readSlotKey();
-    if (first == 0) return;
+    if (first == 0) return false;
     const int second = readSlotKey();
-    if (second != 0) exchangeSlots(first, second);
+    return second != 0 && exchangeSlots(first, second);
 }

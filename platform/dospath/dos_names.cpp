@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/dospath/dos_path.h"
+#include "platform/dospath/upper_case.h"
 
 namespace dospath {
 
@@ -25,16 +26,6 @@ bool isDosNameChar(unsigned char c) {
            isDosPunctuation(c);
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
-}
-
 // What of a host name can stand in an alias: letters upper-cased, blanks,
 // dots and control characters (an escape sequence's ESC among them)
 // dropped, every other character DOS cannot hold, and every run of bytes
@@ -47,7 +38,7 @@ std::string cleanForAlias(std::string_view text) {
         if (high && inHighRun) continue;
         inHighRun = high;
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '.') continue;
-        out.push_back(isDosNameChar(c) ? upper(static_cast<char>(c)) : '_');
+        out.push_back(isDosNameChar(c) ? upperAscii(static_cast<char>(c)) : '_');
     }
     return out;
 }
@@ -91,7 +82,7 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
             needAlias.push_back(i);
             continue;
         }
-        auto [it, fresh] = taken.try_emplace(upperCase(hosts[i]), i);
+        auto [it, fresh] = taken.try_emplace(upperAscii(hosts[i]), i);
         if (fresh) continue;
         std::size_t displaced = i;  // a case variant of a name already taken
         if (hosts[i] < hosts[it->second]) std::swap(displaced, it->second);
@@ -199,7 +190,7 @@ bool isValidDosName(std::string_view name) {
 }
 
 const DosName* Listing::find(std::string_view dosName) const {
-    std::string key = upperCase(dosName);
+    std::string key = upperAscii(dosName);
     auto it = std::lower_bound(names.begin(), names.end(), key,
                                [](const DosName& n, const std::string& k) { return n.dos < k; });
     return it != names.end() && it->dos == key ? &*it : nullptr;
