@@ -15,7 +15,7 @@ namespace {
 
 constexpr int BoxLeft = 14, BoxTop = 6, BoxRight = 66, BoxBottom = 20;
 constexpr int NameColumn = 22, NameRow = 8;  // the field draws 44 cells: to column 65
-constexpr int NameLength = 12;  // an 8.3 name
+constexpr int NameLength = 12;               // an 8.3 name
 constexpr int FirstKindRow = 10;
 constexpr int FormatRow = 15;
 constexpr int HintRow = 17;
@@ -109,7 +109,11 @@ void newBlankDisk() {
     drawMessage("", White);
     if (!askName(choice)) return;
     for (;;) {
-        drawHint({{"1", "-"}, {"4", " kind  "}, {"F", "ormat  "}, {"N", "ame  "}, {"Enter", " make  "},
+        drawHint({{"1", "-"},
+                  {"4", " kind  "},
+                  {"F", "ormat  "},
+                  {"N", "ame  "},
+                  {"Enter", " make  "},
                   {"Esc", " back"}});
         const KeyValue key = readWholeKey();
         if (key.is(KeyEscape)) return;

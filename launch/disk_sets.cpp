@@ -77,15 +77,16 @@ std::string loadDrive(DriveSlot& drive, const std::string& line) {
     emptySlot(drive);
     if (line.empty() || sameName(line, SlotEmpty)) return {};
     if (sameName(line, SlotPhysical)) {
-        if (state.cableEnabled != 1) return "the XF cable is off";
+        if (state.cableEnabled != 1) return "XF cable off";
         drive.label = SlotPhysical;
         return {};
     }
     std::string directory, name;
     SearchRec rec;
     if (!isImagePath(line, directory, name) || findFirst(line, AttrArchive, rec) != 0)
-        return "the image is gone";
-    drive.path = dospath::upperAscii(directory);  // kept to its first 100 characters, as a mount does
+        return "image gone";
+    drive.path =
+        dospath::upperAscii(directory);  // kept to its first 100 characters, as a mount does
     drive.label = rec.name;
     return {};
 }

@@ -26,8 +26,8 @@ constexpr int NameColumn = InsideColumn + 6;  // after "Name: "
 
 struct SetsView {
     std::vector<DiskSet> sets;
-    int chosen = 0;  // index of the highlighted set
-    int top = 0;     // index of the first visible one
+    int chosen = 0;                    // index of the highlighted set
+    int top = 0;                       // index of the first visible one
     std::vector<LeftEmpty> leftEmpty;  // of the last load, shown with its set
 };
 
@@ -54,22 +54,22 @@ void drawHint() {
     }
 }
 
-// A drive that the last load left empty is shown in light red with why.
+// A drive that the last load left empty is shown in light red, with why
+// at the end of its line.
 void drawDrives(const SetsView& view) {
     setTextColour(White);
-    for (int slot = 1; slot <= 8; ++slot) putBlanks(DriveColumn, FirstListRow + slot - 1, DriveWidth);
+    for (int slot = 1; slot <= 8; ++slot)
+        putBlanks(DriveColumn, FirstListRow + slot - 1, DriveWidth);
     if (view.sets.empty()) return;
     const DiskSet& set = view.sets[static_cast<std::size_t>(view.chosen)];
     for (int slot = 1; slot <= 8; ++slot) {
-        const int row = FirstListRow + slot - 1;
-        std::string line = "D" + std::to_string(slot) + ": " + set.drives[static_cast<std::size_t>(slot - 1)];
-        int colour = White;
-        for (const LeftEmpty& left : view.leftEmpty) {
-            if (left.slot != slot) continue;
-            line = "D" + std::to_string(slot) + ": left empty, " + left.reason + ": " + left.line;
-            colour = LightRed;
-        }
-        put(DriveColumn, row, std::string_view(line).substr(0, DriveWidth), colour);
+        std::string line = "D" + std::to_string(slot) + ": ";
+        std::string why;
+        for (const LeftEmpty& left : view.leftEmpty)
+            if (left.slot == slot) why = " (" + left.reason + ")";
+        line += set.drives[static_cast<std::size_t>(slot - 1)];
+        line.resize(std::min(line.size(), static_cast<std::size_t>(DriveWidth) - why.size()));
+        put(DriveColumn, FirstListRow + slot - 1, line + why, why.empty() ? White : LightRed);
     }
 }
 
@@ -82,7 +82,9 @@ void drawList(const SetsView& view) {
         if (index >= static_cast<int>(view.sets.size())) continue;
         const bool chosen = index == view.chosen;
         put(ListColumn, row, chosen ? "\xAF\xAF" : "  ", Cyan);
-        put(ListColumn + 2, row, std::string_view(view.sets[static_cast<std::size_t>(index)].name).substr(0, DiskSetNameLength),
+        put(ListColumn + 2, row,
+            std::string_view(view.sets[static_cast<std::size_t>(index)].name)
+                .substr(0, DiskSetNameLength),
             chosen ? Cyan : White);
     }
     drawDrives(view);

@@ -57,7 +57,8 @@ void drawEntry(const HelpEntry& entry, int column, int row) {
     put(column, row, entry.keys, LightRed);
     const int textColumn = column + static_cast<int>(entry.keys.size()) + 1;
     for (std::size_t i = 0; i < entry.lines.size(); ++i)
-        put(i == 0 ? textColumn : column + Indent, row + static_cast<int>(i), entry.lines[i], White);
+        put(i == 0 ? textColumn : column + Indent, row + static_cast<int>(i), entry.lines[i],
+            White);
 }
 
 // Down the left column, then down the right one; an entry is never split.

@@ -84,7 +84,8 @@ TEST_F(BlankDiskScreenTest, AProblemIsShownAndNothingIsMade) {
         SCOPED_TRACE(c.keys);
         run(c.keys);
         EXPECT_CELLS(16, MessageRow, c.line, LightRed, Black);
-        EXPECT_EQ(std::distance(fs::directory_iterator(onC("IMAGES")), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(onC("IMAGES")), fs::directory_iterator()),
+                  1);
         EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "old");
     }
 }

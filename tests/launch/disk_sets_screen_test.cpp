@@ -13,7 +13,7 @@ class DiskSetsScreenTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        setStartValues();
+        setFreshStart();
         state.homeDirectory = "C:\\";
         for (const char* name : {"GAME1.ATR", "GAME2.ATR"})
             writeFile(onC(std::string("IMAGES/") + name), "image");
@@ -43,7 +43,10 @@ TEST_F(DiskSetsScreenTest, SSavesTheDrivesAndEnterLoadsThemBack) {
     fillSlots({"GAME1.ATR", "", "", "", "", "", "", "GAME2.ATR"}, Images);
     run("Sfirst game\r\x1B");
     EXPECT_EQ(message(), padded("Saved the eight drives as FIRST GAME"));
-    EXPECT_CELLS(5, 6, "\xAF\xAF" "FIRST GAME", Cyan, Black);
+    EXPECT_CELLS(5, 6,
+                 "\xAF\xAF"
+                 "FIRST GAME",
+                 Cyan, Black);
     EXPECT_EQ(screenText(33, 6, 25), "D1: C:\\IMAGES\\GAME1.ATR  ");
     EXPECT_EQ(screenText(33, 13, 25), "D8: C:\\IMAGES\\GAME2.ATR  ");
 
@@ -63,8 +66,7 @@ TEST_F(DiskSetsScreenTest, ALoadNamesTheDriveWhoseImageIsGone) {
     EXPECT_EQ(state.slots[1].label.view(), "GAME1.ATR");
     EXPECT_EQ(state.slots[2].label.view(), SlotEmpty);
     EXPECT_CELLS(5, MessageRow, "Loaded OLD; the drives in red are left empty", LightRed, Black);
-    EXPECT_CELLS(33, 7, "D2: left empty, the image is gone: C:\\IMAGES\\GONE.ATR", LightRed,
-                 Black);
+    EXPECT_CELLS(33, 7, "D2: C:\\IMAGES\\GONE.ATR (image gone)", LightRed, Black);
     EXPECT_CELLS(33, 6, "D1: C:\\IMAGES\\GAME1.ATR", White, Black);
 }
 

@@ -25,7 +25,7 @@ class DiskSetsTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        setStartValues();
+        setFreshStart();
         state.homeDirectory = "C:\\";
         for (const char* name : {"GAME1.ATR", "GAME2.ATR", "DOS.XFD", "SPARTA.PRO"})
             writeFile(onC(std::string("IMAGES/") + name), "image");
@@ -99,9 +99,8 @@ TEST_F(DiskSetsTest, ADriveWhoseImageIsGoneIsLeftEmptyAndNamed) {
     struct Expected {
         int slot;
         const char* reason;
-    } const expected[] = {{1, "the image is gone"},   {3, "the image is gone"},
-                          {4, "the image is gone"},   {5, "the image is gone"},
-                          {6, "the XF cable is off"}, {7, "the image is gone"}};
+    } const expected[] = {{1, "image gone"}, {3, "image gone"},   {4, "image gone"},
+                          {5, "image gone"}, {6, "XF cable off"}, {7, "image gone"}};
     ASSERT_EQ(left.size(), std::size(expected));
     for (std::size_t i = 0; i < left.size(); ++i) {
         SCOPED_TRACE(left[i].line);
