@@ -7,6 +7,7 @@
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
+#include "core/key_hint.h"
 #include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -41,22 +42,10 @@ struct Choice {
     bool formatted = true;
 };
 
-// A key in light red and what it does.
-struct KeyHint {
-    std::string_view key;
-    std::string_view does;
-};
-
 void drawHint(std::initializer_list<KeyHint> hints) {
     setTextColour(White);
     putBlanks(InsideColumn, HintRow, InsideWidth);
-    int column = InsideColumn;
-    for (const KeyHint& hint : hints) {
-        put(column, HintRow, hint.key, LightRed);
-        column += static_cast<int>(hint.key.size());
-        put(column, HintRow, hint.does, White);
-        column += static_cast<int>(hint.does.size());
-    }
+    drawKeyHints(InsideColumn, HintRow, hints);
 }
 
 void drawMessage(std::string_view line, int colour) {

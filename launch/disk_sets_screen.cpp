@@ -7,6 +7,7 @@
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
+#include "core/key_hint.h"
 #include "core/launcher_state.h"
 #include "launch/disk_sets.h"
 #include "platform/console.h"
@@ -38,20 +39,11 @@ void drawMessage(std::string_view line, int colour) {
 }
 
 void drawHint() {
-    struct KeyHint {
-        std::string_view key, does;
-    };
-    const KeyHint hints[] = {{"S", "ave the drives as a set  "},
-                             {"Enter", " load it  "},
-                             {"D", "elete it  "},
-                             {"Esc", " back"}};
-    int column = InsideColumn;
-    for (const KeyHint& hint : hints) {
-        put(column, HintRow, hint.key, LightRed);
-        column += static_cast<int>(hint.key.size());
-        put(column, HintRow, hint.does, White);
-        column += static_cast<int>(hint.does.size());
-    }
+    drawKeyHints(InsideColumn, HintRow,
+                 {{"S", "ave the drives as a set  "},
+                  {"Enter", " load it  "},
+                  {"D", "elete it  "},
+                  {"Esc", " back"}});
 }
 
 // A drive that the last load left empty is shown in light red, with why
