@@ -184,7 +184,7 @@ std::string blankDiskName(std::string_view typed) {
     return name;
 }
 
-std::string makeBlankDisk(std::string_view typed, DiskKind kind, bool formatted) {
+std::string blankDiskNameProblem(std::string_view typed, DiskKind kind) {
     const std::string name = blankDiskName(typed);
     if (!isDosFileName(name)) return "Not a valid 8.3 name";
     const std::string extension = extensionOf(name);
@@ -192,6 +192,13 @@ std::string makeBlankDisk(std::string_view typed, DiskKind kind, bool formatted)
     if (extension != "ATR" && !raw) return "A new disk is an .ATR or an .XFD file";
     if (raw && geometryOf(kind).sectorSize != ShortSectorBytes)
         return "An .XFD disk holds 128-byte sectors only";
+    return {};
+}
+
+std::string makeBlankDisk(std::string_view typed, DiskKind kind, bool formatted) {
+    if (std::string problem = blankDiskNameProblem(typed, kind); !problem.empty()) return problem;
+    const std::string name = blankDiskName(typed);
+    const bool raw = extensionOf(name) == "XFD";
     std::string path(state.browseDirectory.view());
     path += name;
     if (int code = createNewFile(path, blankDiskImage(kind, formatted, !raw)))

@@ -21,6 +21,9 @@ std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader = true
 
 // The name as typed, trimmed, with ".ATR" added when it has no extension.
 std::string blankDiskName(std::string_view typed);
+// What keeps that name from being a new disk of that kind (not 8.3, not
+// .ATR or .XFD, an .XFD of 256-byte sectors); empty when nothing does.
+std::string blankDiskNameProblem(std::string_view typed, DiskKind kind);
 // Makes the disk in browseDirectory under that name, then rebuilds the
 // catalogue with the new disk highlighted. Empty on success, otherwise the
 // line that says why nothing was made.

@@ -89,6 +89,11 @@ bool askName(Choice& choice) {
     return !blankDiskName(choice.name).empty();
 }
 
+// A name that cannot be made is said at once, before the kind is chosen.
+void checkName(const Choice& choice) {
+    drawMessage(blankDiskNameProblem(choice.name, choice.kind), LightRed);
+}
+
 }  // namespace
 
 void newBlankDisk() {
@@ -97,6 +102,7 @@ void newBlankDisk() {
     drawKinds(choice);
     drawMessage("", White);
     if (!askName(choice)) return;
+    checkName(choice);
     for (;;) {
         drawHint({{"1", "-"},
                   {"4", " kind  "},
@@ -106,13 +112,16 @@ void newBlankDisk() {
                   {"Esc", " back"}});
         const KeyValue key = readWholeKey();
         if (key.is(KeyEscape)) return;
-        if (key.ch >= '1' && key.ch <= '4' && !key.extended)
+        if (key.ch >= '1' && key.ch <= '4' && !key.extended) {
             choice.kind = KindLines[key.ch - '1'].kind;
+            checkName(choice);
+        }
         if (key.is('F')) choice.formatted = !choice.formatted;
         drawKinds(choice);
         if (key.is('N')) {
             drawMessage("", White);
             if (!askName(choice)) return;
+            checkName(choice);
         }
         if (key.is(KeyEnter)) {
             const std::string problem = makeBlankDisk(choice.name, choice.kind, choice.formatted);

@@ -59,6 +59,7 @@ TEST_F(BlankDiskScreenTest, KindAndFormatKeysChooseWhatIsMade) {
         {"three\r4f\r", "THREE.ATR", DiskKind::Quad, false},
         {"four\r2ff\r", "FOUR.ATR", DiskKind::Enhanced, true},
         {"raw.xfd\rf\r", "RAW.XFD", DiskKind::Single, false},
+        {"back.xfd\r31\r", "BACK.XFD", DiskKind::Single, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -70,14 +71,18 @@ TEST_F(BlankDiskScreenTest, KindAndFormatKeysChooseWhatIsMade) {
     }
 }
 
+// A name that cannot be made is said as soon as it is typed (and again
+// when the kind makes it so); a file in the way, on Enter.
 TEST_F(BlankDiskScreenTest, AProblemIsShownAndNothingIsMade) {
     struct Case {
         const char* keys;
         const char* line;
     } const cases[] = {
         {"game\r\r\x1B", "GAME.ATR already exists"},
+        {"a:b\r\x1B", "Not a valid 8.3 name"},
         {"a:b\r\r\x1B", "Not a valid 8.3 name"},
-        {"disk.dsk\r\r\x1B", "A new disk is an .ATR or an .XFD file"},
+        {"disk.dsk\r\x1B", "A new disk is an .ATR or an .XFD file"},
+        {"disk.xfd\r3\x1B", "An .XFD disk holds 128-byte sectors only"},
         {"disk.xfd\r3\r\x1B", "An .XFD disk holds 128-byte sectors only"},
     };
     for (const Case& c : cases) {
