@@ -1,5 +1,7 @@
 #include <string>
+#include <utility>
 
+#include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
@@ -8,6 +10,12 @@ namespace {
 
 bool isSlotNumber(int slot) {
     return slot >= 1 && slot <= 8;
+}
+
+// A digit key 1 to 8 as its slot, any other key (read whole) as 0.
+int readSlotKey() {
+    const KeyValue key = readWholeKey();
+    return !key.extended && key.ch >= '1' && key.ch <= '8' ? key.ch - '0' : 0;
 }
 
 }  // namespace
@@ -44,4 +52,17 @@ bool markSlotPhysical(int slot) {
 
 void clearSlotStatuses() {
     for (int slot = 1; slot <= 8; ++slot) state.slots[slot].status.clear();
+}
+
+bool exchangeSlots(int first, int second) {
+    if (!isSlotNumber(first) || !isSlotNumber(second)) return false;
+    std::swap(state.slots[first], state.slots[second]);
+    return true;
+}
+
+bool exchangeSlotsByKeys() {
+    const int first = readSlotKey();
+    if (first == 0) return false;
+    const int second = readSlotKey();
+    return second != 0 && exchangeSlots(first, second);
 }

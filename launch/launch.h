@@ -9,6 +9,12 @@ bool mountSlot(int slot);
 bool unmountSlot(int slot);
 bool markSlotPhysical(int slot);
 void clearSlotStatuses();
+// Two drives trade what they hold: image, Empty! or Physical!, and the
+// result of the last check with it.
+bool exchangeSlots(int first, int second);
+// After X: two digits 1 to 8 name the drives to exchange; any other key,
+// first or second, cancels and is used up.
+bool exchangeSlotsByKeys();
 
 // F1 to F4: the check, the command line, then the refusal screen or the run.
 // The caller redraws the main screen afterwards.

@@ -15,6 +15,7 @@ constexpr int ErrPathNotFound = 3;
 constexpr int ErrAccessDenied = 5;
 constexpr int ErrInvalidDrive = 15;
 constexpr int ErrNoMoreFiles = 18;
+constexpr int ErrFileExists = 80;
 constexpr int ErrDiskWrite = 101;
 constexpr int ErrInvalidNumber = 106;
 
@@ -111,6 +112,10 @@ class SearchBatch {
 // no directory, ErrAccessDenied when it may not be read, ErrInvalidDrive
 // when its drive is not mapped. Reads no entry of it.
 int directoryStatus(std::string_view path);
+
+// A name DOS can hold as it stands (in any case): 1 to 8 characters, maybe
+// a dot and 1 to 3 more, each a letter, a digit or DOS punctuation.
+bool isDosFileName(std::string_view name);
 // The attributes of a file or directory; 0 when it cannot be read.
 std::uint8_t getAttributes(std::string_view path);
 // DOS wildcard match of an 8.3 name against a pattern's name part.
@@ -173,6 +178,11 @@ void byteSeek(ByteFile& f, std::int32_t position);
 void byteWrite(ByteFile& f, std::uint8_t value);
 void byteClose(ByteFile& f);
 
+// Makes a new file of these bytes, written beside and moved into place
+// whole, and never over anything that already answers to its DOS name.
+// 0, or the DOS error (ErrFileExists among them); never ends the program.
+int createNewFile(std::string_view path, std::string_view bytes);
+
 // ---- Locks -----------------------------------------------------------------
 
 // Holds an exclusive advisory lock on an existing file, waiting while
@@ -184,6 +194,21 @@ class FileLock {
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The same for a file that its writers replace whole (write beside, then
+// rename): the lock is held on the file that the name names once it is
+// granted, so a writer never waits on a file already replaced. A missing
+// file is made empty first; a failure ends the program with the report.
+class ReplaceLock {
+  public:
+    explicit ReplaceLock(std::string_view path);
+    ~ReplaceLock();
+    ReplaceLock(const ReplaceLock&) = delete;
+    ReplaceLock& operator=(const ReplaceLock&) = delete;
 
   private:
     int fd_ = -1;

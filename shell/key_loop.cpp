@@ -1,5 +1,6 @@
 #include <string>
 
+#include "browser/blank_disk.h"
 #include "browser/browser.h"
 #include "browser/disk_image.h"
 #include "config/config.h"
@@ -7,6 +8,7 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "database/database.h"
+#include "launch/disk_sets.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
 #include "platform/console.h"
@@ -64,6 +66,12 @@ int slotOfDigit() {
 int slotOfShift() {
     for (int slot = 1; slot <= 8; ++slot)
         if (lastKeyIs(UnmountKeys[slot])) return slot;
+    return 0;
+}
+// A US layout gives these for Shift+2 and Shift+3.
+int slotOfUsShift() {
+    if (lastKeyIs('@')) return 2;
+    if (lastKeyIs('#')) return 3;
     return 0;
 }
 int slotOfAlt() {
@@ -181,10 +189,16 @@ constexpr KeyRow keyTable[] = {
      "the folder's full host names; type a name to jump to it"},
     {"Z", key<'Z'>, done<runConfigurationDialogue>, fullRedraw,
      "the configuration screen, then \"Save Changes? (Y/N)\""},
+    {"N", key<'N'>, done<newBlankDisk>, fullRedraw, "a new blank disk in this folder"},
+    {"K", key<'K'>, done<runDiskSets>, fullRedraw, "disk sets: save, load or delete"},
+    {"X", key<'X'>, exchangeSlotsByKeys, drawDriveLabels, "swap two drives: X, then two digits"},
+    {"H", key<'H'>, done<showHelpScreen>, fullRedraw, "this list of keys"},
     {"1 to 8", [] { return slotOfDigit() != 0; }, [] { return mountSlot(slotOfDigit()); },
      drawDriveLabels, "mount the highlighted image in D1: to D8:"},
     {"Shift+1 to Shift+8", [] { return slotOfShift() != 0; },
      [] { return unmountSlot(slotOfShift()); }, drawDriveLabels, "empty D1: to D8:"},
+    {"@ #", [] { return slotOfUsShift() != 0; }, [] { return unmountSlot(slotOfUsShift()); },
+     drawDriveLabels, "empty D2: and D3: too (US layout)"},
     {"Alt+1 to Alt+8", [] { return slotOfAlt() != 0; },
      [] { return markSlotPhysical(slotOfAlt()); }, drawDriveLabels,
      "mark D1: to D8: as the real drive on the SIO cable"},
@@ -193,7 +207,7 @@ constexpr KeyRow keyTable[] = {
          launchTool(toolOfKey()->tool);
          return true;
      },
-     fullRedraw, "start PC XFormer, SIO2PC, A.P.E or XLiT! with the mounted drives"},
+     fullRedraw, "start PC XFormer, SIO2PC, A.P.E or XLiT!"},
     // The loop ends after these.
     {"Q, Esc", quitKey, done<nothing>, nullptr, "leave KOLVE"},
 };

@@ -30,3 +30,6 @@ std::span<const KeyRow> mainKeyTable();
 void dispatchKey();
 // From the key already read until Q or ESC.
 void runMainKeyLoop();
+
+// The H screen: every row of the key table with its help, until a key.
+void showHelpScreen();

@@ -117,11 +117,21 @@ const Case cases[] = {
      {"", "D:\\GAMES\\"}},
     {"unmounting an empty drive leaves it empty", 1, {{RowGame, '!'}}, {}, {}},
     {"the pound sign unmounts D3", 1, {{RowGame, '3'}, {RowGame, KeyPound}}, {}, {}},
-    {"# is not the pound sign",
+    {"@ unmounts D2, as Shift+2 gives it on a US layout",
      1,
-     {{RowGame, '3'}, {RowGame, '#'}},
+     {{RowGame, '2'}, {RowGame, '3'}, {RowGame, '@'}},
      {"", "", "GAME.ATR"},
      {"", "", Images}},
+    {"# unmounts D3, as Shift+3 gives it on a US layout",
+     1,
+     {{RowGame, '2'}, {RowGame, '3'}, {RowGame, '#'}},
+     {"", "GAME.ATR"},
+     {"", Images}},
+    {"an extended key is no @",
+     1,
+     {{RowGame, '2'}, alt(1), {RowGame, 0, ScanF5}},
+     {"Physical!", "GAME.ATR"},
+     {"", Images}},
     {"unmounting a physical drive empties it", 1, {alt(6), {RowGame, '^'}}, {}, {}},
     {"browsing elsewhere keeps the mounted directory",
      1,
@@ -212,6 +222,80 @@ TEST_F(DriveSlotsTest, AKeyThatChangesNothingDrawsNothing) {
     state.cableEnabled = 0;
     run(alt(1));
     EXPECT_EQ(screenText(30, 14, 9), "untouched");
+}
+
+// X, then two digits: the two drives trade what they hold. The keys after
+// X are read by X alone; a key that is no digit 1 to 8 cancels.
+TEST_F(DriveSlotsTest, XThenTwoDigitsExchangesTwoDrives) {
+    struct XCase {
+        const char* name;
+        std::string keys;  // after X; "F1" stands for that extended key
+        SlotList labels;
+        SlotList paths;
+    };
+    const XCase cases[] = {
+        {"an image and an empty drive",
+         "12",
+         {"", "GAME.ATR", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {"", Images, "", "D:\\", "", "", "", Images}},
+        {"a physical drive and an image",
+         "38",
+         {"GAME.ATR", "", "SPARTA.PRO", "DOS.XFD", "", "", "", "Physical!"},
+         {Images, "", Images, "D:\\", "", "", "", ""}},
+        {"the path goes with its image",
+         "41",
+         {"DOS.XFD", "", "Physical!", "GAME.ATR", "", "", "", "SPARTA.PRO"},
+         {"D:\\", "", "", Images, "", "", "", Images}},
+        {"two empty drives",
+         "56",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"a drive with itself",
+         "44",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"ESC cancels",
+         "\x1B",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"a letter cancels",
+         "Q",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"9 cancels",
+         "9",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"a function key cancels",
+         "F1",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+        {"ESC after the first digit cancels",
+         "1\x1B",
+         {"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"},
+         {Images, "", "", "D:\\", "", "", "", Images}},
+    };
+    for (const XCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillSlots({"GAME.ATR", "", "Physical!", "DOS.XFD", "", "", "", "SPARTA.PRO"}, Images);
+        state.slots[4].path = "D:\\";
+        state.slots[1].status = "OK";
+        if (c.keys == "F1")
+            press(ScanF1);
+        else
+            type(c.keys);
+        run({RowGame, 'X'});
+        EXPECT_TRUE(console().keys.empty()) << "X left keys for the main loop";
+        expectDrives(c.labels, c.paths);
+        for (int slot = 1; slot <= 8; ++slot)
+            EXPECT_EQ(state.slots[slot].status.view(),
+                      state.slots[slot].label == "GAME.ATR" ? "OK" : "")
+                << "the check's result goes with its drive: D" << slot;
+        for (int slot = 1; slot <= 8; ++slot)
+            EXPECT_EQ(shownLabel(slot),
+                      (state.slots[slot].label.str() + "            ").substr(0, 12));
+        console().keys.clear();
+    }
 }
 
 }  // namespace

@@ -167,11 +167,11 @@ TEST_F(KeyLoopTest, UnknownKeysChangeNothingOnTheScreen) {
     type("Q");
     runKeys();
     ScreenModel before = screenModel();
-    type("AKWXYZ");  // Z is the dialogue: keep it out
+    type("AWYZ");  // Z is the dialogue: keep it out
     console().keys.pop_back();
     press(ScanF5);
     press(ScanF10);
-    type("\x7F~#Q");
+    type("\x7F~`Q");
     runKeys();
     for (int row = 1; row <= ScreenRows; ++row)
         for (int column = 1; column <= ScreenColumns; ++column)

@@ -50,7 +50,9 @@ TEST_F(KeyTableTest, EveryRowAnswersToTheKeysItNames) {
         {"F5 is no key of the main screen", ext(ScanF5), {}},
         {"the digit 9", "9", {}},
         {"an extended key with a digit's code", ext('1'), {}},
-        {"the at sign typed", "@", {}},
+        {"the at sign typed is Shift+2 on a US layout", "@", {"@ #"}},
+        {"the hash sign", "#", {"@ #"}},
+        {"X, then the two digits it reads itself", "x", {"X"}},
     };
     state.catalogue[1] = {"GAME.ATR", ImageFile, 1};
     state.catalogue[2] = {"GAMES", Directory, 0};

@@ -1,0 +1,178 @@
+// The K screen: the sets of KOLVE.SET on the left, the drives of the
+// highlighted one on the right, and the keys to save, load and delete.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/entry_fields.h"
+#include "core/key_hint.h"
+#include "core/launcher_state.h"
+#include "launch/disk_sets.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int BoxLeft = 3, BoxTop = 4, BoxRight = 77, BoxBottom = 21;
+constexpr int ListColumn = 5, FirstListRow = 6, ListRows = 12;
+constexpr int DriveColumn = 33;
+constexpr int DriveWidth = BoxRight - DriveColumn - 1;
+constexpr int HintRow = 19;
+constexpr int MessageRow = 20;
+constexpr int InsideColumn = BoxLeft + 2;
+constexpr int InsideWidth = BoxRight - BoxLeft - 3;
+constexpr int NameColumn = InsideColumn + 6;  // after "Name: "
+
+struct SetsView {
+    std::vector<DiskSet> sets;
+    int chosen = 0;                    // index of the highlighted set
+    int top = 0;                       // index of the first visible one
+    std::vector<LeftEmpty> leftEmpty;  // of the last load, shown with its set
+};
+
+void drawMessage(std::string_view line, int colour) {
+    setTextColour(White);
+    putBlanks(InsideColumn, MessageRow, InsideWidth);
+    put(InsideColumn, MessageRow, line.substr(0, InsideWidth), colour);
+}
+
+void drawHint() {
+    drawKeyHints(InsideColumn, HintRow,
+                 {{"S", "ave the drives as a set  "},
+                  {"Enter", " load it  "},
+                  {"D", "elete it  "},
+                  {"Esc", " back"}});
+}
+
+// A drive that the last load left empty is shown in light red, with why
+// at the end of its line.
+void drawDrives(const SetsView& view) {
+    setTextColour(White);
+    for (int slot = 1; slot <= 8; ++slot)
+        putBlanks(DriveColumn, FirstListRow + slot - 1, DriveWidth);
+    if (view.sets.empty()) return;
+    const DiskSet& set = view.sets[static_cast<std::size_t>(view.chosen)];
+    for (int slot = 1; slot <= 8; ++slot) {
+        std::string line = "D" + std::to_string(slot) + ": ";
+        std::string why;
+        for (const LeftEmpty& left : view.leftEmpty)
+            if (left.slot == slot) why = " (" + left.reason + ")";
+        line += set.drives[static_cast<std::size_t>(slot - 1)];
+        line.resize(std::min(line.size(), static_cast<std::size_t>(DriveWidth) - why.size()));
+        put(DriveColumn, FirstListRow + slot - 1, line + why, why.empty() ? White : LightRed);
+    }
+}
+
+void drawList(const SetsView& view) {
+    for (int r = 0; r < ListRows; ++r) {
+        const int index = view.top + r;
+        const int row = FirstListRow + r;
+        setTextColour(White);
+        putBlanks(ListColumn, row, DiskSetNameLength + 2);
+        if (index >= static_cast<int>(view.sets.size())) continue;
+        const bool chosen = index == view.chosen;
+        put(ListColumn, row, chosen ? "\xAF\xAF" : "  ", Cyan);
+        put(ListColumn + 2, row,
+            std::string_view(view.sets[static_cast<std::size_t>(index)].name)
+                .substr(0, DiskSetNameLength),
+            chosen ? Cyan : White);
+    }
+    drawDrives(view);
+}
+
+void drawSetsBox(const SetsView& view) {
+    setBackground(Black);
+    drawBox(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
+    put(BoxLeft + 3, BoxTop, "Disk Sets:", Yellow);
+    drawHint();
+    drawList(view);
+    if (view.sets.empty()) drawMessage("No sets yet: S saves the eight drives as one", White);
+}
+
+void choose(SetsView& view, int index) {
+    const int last = static_cast<int>(view.sets.size()) - 1;
+    view.chosen = std::clamp(index, 0, std::max(last, 0));
+    if (view.chosen < view.top) view.top = view.chosen;
+    if (view.chosen >= view.top + ListRows) view.top = view.chosen - ListRows + 1;
+    view.leftEmpty.clear();
+}
+
+void reread(SetsView& view, std::string_view highlight) {
+    view.sets = readDiskSets();
+    int index = view.chosen;
+    for (std::size_t i = 0; i < view.sets.size(); ++i)
+        if (view.sets[i].name == highlight) index = static_cast<int>(i);
+    view.top = 0;
+    choose(view, index);
+}
+
+void saveAsSet(SetsView& view) {
+    drawMessage("Name:", White);
+    setTextColour(LightMagenta);
+    Text<255> typed;
+    editTextField(DiskSetNameLength, typed, NameColumn, MessageRow);
+    std::string name(state.fieldText.view());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name.empty()) {
+        drawMessage("", White);
+        return;
+    }
+    saveDiskSet(name);
+    reread(view, name);
+    drawMessage("Saved the eight drives as " + name, White);
+}
+
+void loadChosen(SetsView& view) {
+    if (view.sets.empty()) return;
+    const DiskSet& set = view.sets[static_cast<std::size_t>(view.chosen)];
+    view.leftEmpty = loadDiskSet(set);
+    if (view.leftEmpty.empty())
+        drawMessage("Loaded " + set.name + " into the eight drives", White);
+    else
+        drawMessage("Loaded " + set.name + "; the drives in red are left empty", LightRed);
+}
+
+void deleteChosen(SetsView& view) {
+    if (view.sets.empty()) return;
+    const std::string name = view.sets[static_cast<std::size_t>(view.chosen)].name;
+    drawMessage("Delete " + name + "? (Y/N)", Yellow);
+    if (!readWholeKey().is('Y')) {
+        drawMessage("", White);
+        return;
+    }
+    deleteDiskSet(name);
+    reread(view, "");
+    drawMessage("Deleted " + name, White);
+}
+
+// The cursor keys as the file list has them; true when the key was one.
+bool moveChoice(SetsView& view, const KeyValue& key) {
+    const int steps[] = {-1, 1, -(ListRows - 1), ListRows - 1, -1000000, 1000000};
+    const unsigned char scans[] = {ScanUp, ScanDown, ScanPgUp, ScanPgDn, ScanHome, ScanEnd};
+    for (int i = 0; i < 6; ++i) {
+        if (!key.isScan(scans[i])) continue;
+        choose(view, view.chosen + steps[i]);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void runDiskSets() {
+    SetsView view;
+    view.sets = readDiskSets();
+    drawSetsBox(view);
+    for (;;) {
+        const KeyValue key = readWholeKey();
+        if (key.is(KeyEscape)) return;
+        if (moveChoice(view, key)) drawMessage("", White);
+        if (key.is('S')) saveAsSet(view);
+        if (key.is(KeyEnter)) loadChosen(view);
+        if (key.is('D')) deleteChosen(view);
+        drawList(view);
+    }
+}

@@ -1,0 +1,103 @@
+#include <filesystem>
+#include <string>
+
+#include "browser/blank_disk.h"
+#include "tests/browser/browser_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int MessageRow = 19;
+
+class BlankDiskScreenTest : public BrowserTest {
+  protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        makeDirectory(onC("IMAGES"));
+        writeFile(onC("IMAGES/GAME.ATR"), "old");
+        state.browseDirectory = "C:\\IMAGES\\";
+        state.browseDrive = "C:";
+        setDrives({'C'});
+        buildCatalogue();
+    }
+
+    void run(std::string_view keys) {
+        type(keys);
+        newBlankDisk();
+        EXPECT_TRUE(console().keys.empty()) << "keys left over";
+    }
+};
+
+}  // namespace
+
+TEST_F(BlankDiskScreenTest, TheScreenAsksForTheNameAndTheKind) {
+    type("\r");  // no name: back at once
+    newBlankDisk();
+    EXPECT_CELLS(17, 6, "New Blank Disk:", Yellow, Black);
+    EXPECT_EQ(screenText(14, 6, 3), "\xDA\xC4\xC4");
+    EXPECT_CELLS(16, 8, "N", LightRed, Black);
+    EXPECT_CELLS(17, 8, "ame:", White, Black);
+    EXPECT_CELLS(16, 10, "\xAF\xAF", Cyan, Black);
+    EXPECT_CELLS(19, 10, "1", LightRed, Black);
+    EXPECT_CELLS(20, 10, " Single     720 x 128 bytes    90k", Cyan, Black);
+    EXPECT_CELLS(19, 13, "4", LightRed, Black);
+    EXPECT_CELLS(20, 13, " Quad      1440 x 256 bytes   359k", White, Black);
+    EXPECT_CELLS(40, 15, "Yes", Cyan, Black);
+    EXPECT_EQ(fs::directory_iterator(onC("IMAGES"))->path().filename(), "GAME.ATR");
+}
+
+TEST_F(BlankDiskScreenTest, KindAndFormatKeysChooseWhatIsMade) {
+    struct Case {
+        const char* keys;
+        const char* file;
+        DiskKind kind;
+        bool formatted;
+    } const cases[] = {
+        {"blank\r\r", "BLANK.ATR", DiskKind::Single, true},
+        {"two\r3\r", "TWO.ATR", DiskKind::Double, true},
+        {"three\r4f\r", "THREE.ATR", DiskKind::Quad, false},
+        {"four\r2ff\r", "FOUR.ATR", DiskKind::Enhanced, true},
+        {"raw.xfd\rf\r", "RAW.XFD", DiskKind::Single, false},
+        {"back.xfd\r31\r", "BACK.XFD", DiskKind::Single, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        run(c.keys);
+        const bool raw = std::string(c.file).ends_with(".XFD");
+        EXPECT_EQ(readFile(onC(std::string("IMAGES/") + c.file)),
+                  blankDiskImage(c.kind, c.formatted, !raw));
+        EXPECT_EQ(highlightedEntry().name.view(), c.file);
+    }
+}
+
+// A name that cannot be made is said as soon as it is typed (and again
+// when the kind makes it so); a file in the way, on Enter.
+TEST_F(BlankDiskScreenTest, AProblemIsShownAndNothingIsMade) {
+    struct Case {
+        const char* keys;
+        const char* line;
+    } const cases[] = {
+        {"game\r\r\x1B", "GAME.ATR already exists"},
+        {"a:b\r\x1B", "Not a valid 8.3 name"},
+        {"a:b\r\r\x1B", "Not a valid 8.3 name"},
+        {"disk.dsk\r\x1B", "A new disk is an .ATR or an .XFD file"},
+        {"disk.xfd\r3\x1B", "An .XFD disk holds 128-byte sectors only"},
+        {"disk.xfd\r3\r\x1B", "An .XFD disk holds 128-byte sectors only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        run(c.keys);
+        EXPECT_CELLS(16, MessageRow, c.line, LightRed, Black);
+        EXPECT_EQ(std::distance(fs::directory_iterator(onC("IMAGES")), fs::directory_iterator()),
+                  1);
+        EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "old");
+    }
+}
+
+TEST_F(BlankDiskScreenTest, NRetypesTheNameAfterAProblem) {
+    run("game\r\rnnew\r\r");
+    EXPECT_EQ(readFile(onC("IMAGES/NEW.ATR")), blankDiskImage(DiskKind::Single, true));
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "old");
+    EXPECT_EQ(highlightedEntry().name.view(), "NEW.ATR");
+}
