@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "browser/disk_image.h"
 #include "platform/fault_hook.h"
 #include "tests/browser/browser_fixture.h"
 
@@ -250,4 +252,40 @@ TEST_F(BlankDiskTest, AVanishedFolderSaysSo) {
     EXPECT_EQ(makeBlankDisk("NEW", DiskKind::Single, true),
               "This folder is gone: nothing was made");
     EXPECT_FALSE(fs::exists(onC("GONE")));
+}
+
+// The disk-contents reader sees each formatted kind as the DOS that lays it
+// out would: its density, an empty directory, and every usable sector free.
+TEST(BlankDiskImageTest, TheDiskContentsReaderSeesAnEmptyDos2Disk) {
+    struct Case {
+        DiskKind kind;
+        const char* density;
+        const char* head;
+        const char* free;
+    } const cases[] = {
+        {DiskKind::Single, "single density (720 x 128)", "Atari DOS 2.0S", "707 free sectors"},
+        {DiskKind::Enhanced, "enhanced density (1040 x 128)", "Atari DOS 2.5", "1010 free sectors"},
+        {DiskKind::Double, "double density (720 x 256)", "MyDOS", "708 free sectors"},
+        {DiskKind::Quad, "(1440 x 256)", "MyDOS", "1428 free sectors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        const std::string image = blankDiskImage(c.kind, true);
+        MemorySource source(
+            std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
+        const DiskFacts facts = readDiskFacts(source, ".ATR");
+        std::string factText;
+        for (const std::string& line : facts.lines) factText += line + "\n";
+        EXPECT_NE(factText.find(c.density), std::string::npos) << factText;
+        EXPECT_NE(factText.find("agrees with the file size"), std::string::npos) << factText;
+        const DiskDirectory directory = readDiskDirectory(source, facts.layout);
+        ASSERT_FALSE(directory.head.empty());
+        EXPECT_EQ(directory.head[0].rfind(c.head, 0), 0u) << directory.head[0];
+        std::size_t entries = 0;
+        for (const DirectorySection& section : directory.sections)
+            entries += section.entries.size();
+        EXPECT_EQ(entries, 0u);
+        ASSERT_FALSE(directory.tail.empty());
+        EXPECT_EQ(directory.tail.back(), c.free);
+    }
 }
