@@ -2,9 +2,9 @@
 
 #include "browser/browser.h"
 #include "config/config.h"
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "database/database.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
@@ -32,24 +32,27 @@ bool xlitPanelShown() {
     return state.emulatorPanel == 0;
 }
 
-void drawSaveChangesBox() {
-    setBackground(Black);
-    drawFrame(28, 12, 50, 14, DoubleFrame, White);
-    put(29, 13, " ", White);
-    put(30, 13, "Save Changes? (", Yellow);
-    put(45, 13, "Y", LightRed);
-    put(46, 13, "/", Yellow);
-    put(47, 13, "N", LightRed);
-    put(48, 13, ")", Yellow);
-    put(49, 13, " ", White);
-}
+// clang-format off
+constexpr std::string_view SaveChangesText[] = {
+    "╔═════════════════════╗",
+    "║ Save Changes? (Y/N) ║",
+    "╚═════════════════════╝",
+};
+constexpr std::string_view SaveChangesColours[] = {
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+    "WWYYYYYYYYYYYYYYYRYRYWW",
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
+
+constexpr Picture SaveChangesBox{28, 12, SaveChangesText, SaveChangesColours};
 
 // Z: the nine lines again from the file, the editor, and the question. The
 // answer key belongs to the dialogue alone.
 void runConfigurationDialogue() {
     reloadConfiguration();
     runConfigurationEditor();
-    drawSaveChangesBox();
+    drawPicture(SaveChangesBox);
     if (readWholeKey().is('Y')) saveConfiguration(homeConfigurationFile());
     buildCatalogue();
 }
