@@ -1,6 +1,7 @@
 #include "core/picture.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -32,6 +33,31 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     }
     at += static_cast<std::size_t>(length);
     return code;
+}
+
+// The rows of each picture in code page 437, converted on its first drawing:
+// the pictures are few and never change. A picture is known again by its
+// rows' texts themselves (where they lie and how long they are), so that
+// two pictures never share an entry.
+bool sameRows(const std::vector<std::string_view>& known, std::span<const std::string_view> rows) {
+    if (known.size() != rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (known[i].data() != rows[i].data() || known[i].size() != rows[i].size()) return false;
+    return true;
+}
+
+const std::vector<std::string>& cp437Rows(const Picture& picture) {
+    struct Converted {
+        std::vector<std::string_view> text;
+        std::vector<std::string> rows;
+    };
+    static std::vector<Converted> converted;
+    for (const Converted& entry : converted)
+        if (sameRows(entry.text, picture.text)) return entry.rows;
+    Converted entry{{picture.text.begin(), picture.text.end()}, {}};
+    for (std::string_view row : picture.text) entry.rows.push_back(cp437FromUtf8(row));
+    converted.push_back(std::move(entry));
+    return converted.back().rows;
 }
 
 }  // namespace
@@ -68,8 +94,9 @@ bool pictureColour(char letter, int& foreground, int& background) {
 }
 
 void drawPicture(const Picture& picture) {
-    for (std::size_t r = 0; r < picture.text.size(); ++r) {
-        const std::string cells = cp437FromUtf8(picture.text[r]);
+    const std::vector<std::string>& rows = cp437Rows(picture);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string& cells = rows[r];
         const std::string_view colours = r < picture.colours.size() ? picture.colours[r] : "";
         const int row = picture.row + static_cast<int>(r);
         std::size_t start = 0;
