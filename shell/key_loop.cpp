@@ -17,15 +17,38 @@ namespace {
 // The characters the UK layout gives for Shift+1 to Shift+8.
 constexpr unsigned char UnmountKeys[9] = {0, '!', '"', KeyPound, '$', '%', '^', '&', '*'};
 
-bool toggle(std::int16_t& option) {
-    option = static_cast<std::int16_t>(1 - option);
+template <std::int16_t LauncherState::*Option>
+bool toggle() {
+    state.*Option = static_cast<std::int16_t>(1 - state.*Option);
     return true;
 }
 
-// M and P count 1 to 4 and round again.
-void advancePort(std::int16_t& port) {
-    port = static_cast<std::int16_t>(port + 1);
-    if (port == 5) port = 1;
+// M and P count 1 to 4 and round again, and keep the port in KOLVE.CFG.
+template <std::int16_t LauncherState::*Port>
+bool nextPort() {
+    state.*Port = static_cast<std::int16_t>(state.*Port + 1);
+    if (state.*Port == 5) state.*Port = 1;
+    saveConfiguration(homeConfigurationFile());
+    return true;
+}
+
+// O: the XFormer O/S toggles, the XLiT! machine goes round XL, XE, 800.
+bool nextOperatingSystem() {
+    toggle<&LauncherState::xformerOs>();
+    state.xlitMachine =
+        static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
+    return true;
+}
+
+bool writeInWhite() {
+    setTextColour(White);
+    return true;
+}
+
+bool editHighlightedComment() {
+    state.selectedName = highlightedEntry().name;
+    editComment();
+    return true;
 }
 
 bool xlitPanelShown() {
@@ -81,6 +104,42 @@ const ToolRow* toolOfKey() {
     return nullptr;
 }
 
+bool digitKey() {
+    return slotOfDigit() != 0;
+}
+bool shiftKey() {
+    return slotOfShift() != 0;
+}
+bool altKey() {
+    return slotOfAlt() != 0;
+}
+bool toolKey() {
+    return toolOfKey() != nullptr;
+}
+bool folderHighlighted() {
+    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Directory;
+}
+bool driveHighlighted() {
+    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Drive;
+}
+// An empty catalogue has no image to hold a comment.
+bool commentKeyOnImage() {
+    return lastKeyIs('C') && imageHighlighted();
+}
+
+bool mountSlotOfKey() {
+    return mountSlot(slotOfDigit());
+}
+bool unmountSlotOfKey() {
+    return unmountSlot(slotOfShift());
+}
+bool markSlotOfKeyPhysical() {
+    return markSlotPhysical(slotOfAlt());
+}
+void launchToolOfKey() {
+    launchTool(toolOfKey()->tool);
+}
+
 template <unsigned char Key>
 bool key() {
     return lastKeyIs(Key);
@@ -112,17 +171,16 @@ void redrawLanguage() {
     if (xlitPanelShown()) drawLanguageCell();
 }
 void redrawModem() {
-    if (!xlitPanelShown()) drawModemCell();
+    if (state.emulatorPanel == 1) drawModemCell();
 }
 
 // The rows are independent tests in a fixed order; a key matches at most
 // one of them, except that both Enter rows look at the same key: the second
 // sees the catalogue the first rebuilt.
 constexpr KeyRow keyTable[] = {
-    {"Enter", [] { return lastKeyIs(KeyEnter) && highlightedEntry().kind == Directory; },
-     done<enterDirectory>, nullptr, "open the highlighted folder; .. goes up"},
-    {"Enter", [] { return lastKeyIs(KeyEnter) && highlightedEntry().kind == Drive; },
-     done<enterDrive>, nullptr, "open the highlighted drive"},
+    {"Enter", folderHighlighted, done<enterDirectory>, nullptr,
+     "open the highlighted folder; .. goes up"},
+    {"Enter", driveHighlighted, done<enterDrive>, nullptr, "open the highlighted drive"},
     {"Up", extended<ScanUp>, done<moveCursorUp>, nullptr, "move up the file list"},
     {"PgUp", extended<ScanPgUp>, done<moveCursorPageUp>, nullptr, "move up by 14 rows"},
     {"Down", extended<ScanDown>, done<moveCursorDown>, nullptr, "move down the file list"},
@@ -130,68 +188,36 @@ constexpr KeyRow keyTable[] = {
     {"Home", extended<ScanHome>, done<moveCursorHome>, nullptr, "go to the first entry"},
     {"End", extended<ScanEnd>, done<moveCursorEnd>, nullptr, "go to the last entry"},
     // Whatever the key, what is written from here on starts out white.
-    {"", anyKey,
-     [] {
-         setTextColour(White);
-         return true;
-     },
-     nullptr, ""},
+    {"", anyKey, writeInWhite, nullptr, ""},
     {"F", key<'F'>, done<searchDatabase>, fullRedraw, "find a word in all comments"},
-    {"B", key<'B'>, [] { return toggle(state.basicOn); }, fullRedraw, "BASIC on or off"},
-    {"O", key<'O'>,
-     [] {
-         toggle(state.xformerOs);
-         state.xlitMachine =
-             static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
-         return true;
-     },
-     fullRedraw, "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
-    {"I", key<'I'>, [] { return toggle(state.xlitSioFast); }, fullRedraw, "XLiT! SIO speed"},
-    {"S", key<'S'>, [] { return toggle(state.soundOff); }, fullRedraw, "sound on or off"},
-    {"E", key<'E'>, [] { return toggle(state.emulatorPanel); }, fullRedraw,
+    {"B", key<'B'>, toggle<&LauncherState::basicOn>, fullRedraw, "BASIC on or off"},
+    {"O", key<'O'>, nextOperatingSystem, fullRedraw,
+     "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
+    {"I", key<'I'>, toggle<&LauncherState::xlitSioFast>, fullRedraw, "XLiT! SIO speed"},
+    {"S", key<'S'>, toggle<&LauncherState::soundOff>, fullRedraw, "sound on or off"},
+    {"E", key<'E'>, toggle<&LauncherState::emulatorPanel>, fullRedraw,
      "show the XLiT! or the XFormer option panel"},
-    {"J", key<'J'>, [] { return toggle(state.joystickFlag); }, drawJoystickCell,
+    {"J", key<'J'>, toggle<&LauncherState::joystickFlag>, drawJoystickCell,
      "joystick (XFormer: on or off; XLiT!: joystick 1 or 2)"},
-    {"R", key<'R'>, [] { return toggle(state.xlitVga); }, redrawResolution,
+    {"R", key<'R'>, toggle<&LauncherState::xlitVga>, redrawResolution,
      "XLiT! display, VGA or mode X"},
-    {"G", key<'G'>, [] { return toggle(state.xlitGerman); }, redrawLanguage,
+    {"G", key<'G'>, toggle<&LauncherState::xlitGerman>, redrawLanguage,
      "XLiT! language, English or German"},
-    {"M", key<'M'>,
-     [] {
-         advancePort(state.modemPort);
-         saveConfiguration(homeConfigurationFile());
-         return true;
-     },
-     redrawModem, "XFormer modem port COM1 to COM4 (saves the configuration)"},
-    {"P", key<'P'>,
-     [] {
-         advancePort(state.sio2pcPort);
-         saveConfiguration(homeConfigurationFile());
-         return true;
-     },
-     drawSio2pcPortCell, "SIO2PC port 1 to 4 (saves the configuration)"},
-    {"C", [] { return lastKeyIs('C') && imageHighlighted(); },
-     [] {
-         state.selectedName = highlightedEntry().name;
-         editComment();
-         return true;
-     },
-     fullRedraw, "write the comment of the highlighted image"},
+    {"M", key<'M'>, nextPort<&LauncherState::modemPort>, redrawModem,
+     "XFormer modem port COM1 to COM4 (saves the configuration)"},
+    {"P", key<'P'>, nextPort<&LauncherState::sio2pcPort>, drawSio2pcPortCell,
+     "SIO2PC port 1 to 4 (saves the configuration)"},
+    {"C", commentKeyOnImage, editHighlightedComment, fullRedraw,
+     "write the comment of the highlighted image"},
     {"Z", key<'Z'>, done<runConfigurationDialogue>, fullRedraw,
      "the configuration screen, then \"Save Changes? (Y/N)\""},
-    {"1 to 8", [] { return slotOfDigit() != 0; }, [] { return mountSlot(slotOfDigit()); },
-     drawDriveLabels, "mount the highlighted image in D1: to D8:"},
-    {"Shift+1 to Shift+8", [] { return slotOfShift() != 0; },
-     [] { return unmountSlot(slotOfShift()); }, drawDriveLabels, "empty D1: to D8:"},
-    {"Alt+1 to Alt+8", [] { return slotOfAlt() != 0; },
-     [] { return markSlotPhysical(slotOfAlt()); }, drawDriveLabels,
+    {"1 to 8", digitKey, mountSlotOfKey, drawDriveLabels,
+     "mount the highlighted image in D1: to D8:"},
+    {"Shift+1 to Shift+8", shiftKey, unmountSlotOfKey, drawDriveLabels, "empty D1: to D8:"},
+    {"Alt+1 to Alt+8", altKey, markSlotOfKeyPhysical, drawDriveLabels,
      "mark D1: to D8: as the real drive on the SIO cable"},
-    {"F1 to F4", [] { return toolOfKey() != nullptr; },
-     [] {
-         launchTool(toolOfKey()->tool);
-         return true;
-     },
-     fullRedraw, "start PC XFormer, SIO2PC, A.P.E or XLiT! with the mounted drives"},
+    {"F1 to F4", toolKey, done<launchToolOfKey>, fullRedraw,
+     "start PC XFormer, SIO2PC, A.P.E or XLiT! with the mounted drives"},
     // The loop ends after these.
     {"Q, Esc", quitKey, done<nothing>, nullptr, "leave KOLVE"},
 };

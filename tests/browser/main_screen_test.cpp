@@ -234,9 +234,16 @@ TEST_F(MainScreenTest, AnOptionKeyLeavesTheScreenAsAFullRedrawWould) {
         char key;
     };
     const Case cases[] = {
-        {"J on the XLiT! panel", 0, 'J'}, {"J on the XFormer panel", 1, 'J'},
-        {"R on the XLiT! panel", 0, 'R'}, {"R on the XFormer panel draws nothing", 1, 'R'},
-        {"G on the XLiT! panel", 0, 'G'}, {"G on the XFormer panel draws nothing", 1, 'G'},
+        {"J on the XLiT! panel", 0, 'J'},
+        {"J on the XFormer panel", 1, 'J'},
+        {"R on the XLiT! panel", 0, 'R'},
+        {"R on the XFormer panel draws nothing", 1, 'R'},
+        {"G on the XLiT! panel", 0, 'G'},
+        {"G on the XFormer panel draws nothing", 1, 'G'},
+        {"M on the XLiT! panel draws nothing", 0, 'M'},
+        {"M on the XFormer panel", 1, 'M'},
+        {"P on the XLiT! panel", 0, 'P'},
+        {"P on the XFormer panel", 1, 'P'},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 2; ++round) {
