@@ -1,5 +1,6 @@
 // The browser's costs: building the catalogue of a full folder and of one
-// far past the scan limit, and the redraw that follows one cursor key.
+// far past the scan limit, the redraw that follows one cursor key, and the
+// main screen drawn whole.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -148,6 +149,16 @@ void BM_OpenFullNamesLongNames(benchmark::State& run) {
     setConsoleBackend(nullptr);
 }
 
+// The main screen without its list: the frame and panel pictures with their
+// value cells, as every option key that redraws the whole screen draws it.
+void BM_DrawMainScreen(benchmark::State& run) {
+    world();
+    for (auto _ : run) {
+        drawMainScreen();
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildCatalogue1025)->Unit(benchmark::kMillisecond);
@@ -155,4 +166,5 @@ BENCHMARK(BM_BuildCatalogue10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorKeyRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainScreenFirstFrameLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFullNamesLongNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMainScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "launch/tools.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int BoxLeft = 11;
-constexpr int BoxRight = 68;
 constexpr int ValueColumn = 18;
 constexpr int CableColumn = 39;
 constexpr int CableValueRow = 22;
@@ -43,37 +42,66 @@ void pathLabel(int row, char key, std::string_view label) {
     put(16, row, label, White);
 }
 
-// The labels that stand on a framed row, if any.
-void drawRowLabels(int row) {
-    switch (row) {
-        case 2:
-            put(27, 2, "KOLVE Configuration Screen", Yellow);
-            break;
-        case 18:
-            pathLabel(18, '5', "] Path to start file selector in:");
-            break;
-        case 21:
-            put(14, 21, "PC XFormer SIO ", White);
-            put(29, 21, "C", LightRed);
-            put(30, 21, "able:    ", White);
-            put(CableColumn, 21, state.cableEnabled == 1 ? "Enabled!" : "Disabled", LightMagenta);
-            break;
-        case 22:
-            put(14, 22, "PC XFormer Cable ", White);
-            put(31, 22, "V", LightRed);
-            put(32, 22, "alue:", White);
-            break;
-        case 24:
-            put(14, 24, "Press ", Yellow);
-            put(20, 24, "ESC", LightRed);
-            put(23, 24, " to quit & save. Edit again with the ", Yellow);
-            put(60, 24, "Z", LightRed);
-            put(61, 24, " key.", Yellow);
-            break;
-        default:
-            break;
-    }
-}
+// The box as it stands over the main screen. The tool rows (labels from the
+// tool table), the cable state and every value are drawn into it.
+// clang-format off
+constexpr std::string_view ConfigurationBoxText[] = {
+    "┌────────────────────────────────────────────────────────┐",
+    "│               KOLVE Configuration Screen               │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│  [5] Path to start file selector in:                   │",
+    "│                                                        │",
+    "│                                                        │",
+    "│  PC XFormer SIO Cable:                                 │",
+    "│  PC XFormer Cable Value:                               │",
+    "│                                                        │",
+    "│  Press ESC to quit & save. Edit again with the Z key.  │",
+    "└────────────────────────────────────────────────────────┘",
+};
+constexpr std::string_view ConfigurationBoxColours[] = {
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCYYYYYYYYYYYYYYYYYYYYYYYYYYCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWWWWWWWWWWWWWWWRWWWWWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWWWWWWWWWWWWWWWWWRWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCYYYYYYRRRYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYRYYYYYCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
+
+constexpr Picture ConfigurationBox{BoxLeft, 1, ConfigurationBoxText, ConfigurationBoxColours};
 
 void drawCableValue() {
     setTextColour(LightMagenta);
@@ -121,8 +149,8 @@ void editStartDirectory() {
 
 void drawConfigurationScreen() {
     setBackground(Black);
-    drawBox(BoxLeft, 1, BoxRight, 25, SingleFrame, Cyan);
-    for (int row = 2; row <= 24; ++row) drawRowLabels(row);
+    drawPicture(ConfigurationBox);
+    put(CableColumn, 21, state.cableEnabled == 1 ? "Enabled!" : "Disabled", LightMagenta);
     for (const ToolRow& tool : toolRows())
         pathLabel(toolLabelRow(tool.tool), static_cast<char>('1' + tool.tool), tool.configLabel);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one way a box is drawn: its corners, edges and sides in one colour on
-// the current background.
+// A box whose size is known only when it is drawn: its corners, edges and
+// sides in one colour on the current background. A fixed screen is a
+// picture (core/picture.h) instead.
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "core/shown_text.h"
 #include "database/database.h"
 #include "database/record.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int BoxColumn = 6;
-constexpr int BoxInside = 66;  // between the two double verticals
 constexpr int FieldColumn = 23;
 constexpr int FieldRow = 9;
 constexpr int FieldWidth = 44;
@@ -27,27 +26,47 @@ constexpr int PromptColumn = 15;
 constexpr int PromptRow = 18;
 constexpr std::size_t SearchLineLength = 255;
 
-// A yellow label after four blanks.
-void label(int row, std::string_view text) {
-    put(BoxColumn + 5, row, text, Yellow);
-}
+// clang-format off
+constexpr std::string_view SearchScreenText[] = {
+    "                    KOLVE DATABASE SEARCH FACILITY                  ",
+    "╔══════════════════════════════════════════════════════════════════╗",
+    "║    Search For:                                                   ║",
+    "╠══════════════════════════════════════════════════════════════════╣",
+    "║                                                                  ║",
+    "║    Disk Name:                                                    ║",
+    "║                                                                  ║",
+    "║    Comment:                                                      ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "╚══════════════════════════════════════════════════════════════════╝",
+};
+constexpr std::string_view SearchScreenColours[] = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYYYYCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYYYCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
+
+constexpr Picture SearchScreen{BoxColumn, 7, SearchScreenText, SearchScreenColours};
 
 void drawSearchScreen() {
     setBackground(Black);
     clearScreen();
-
-    setBackground(Blue);
-    std::string title(20, ' ');
-    title.append("KOLVE DATABASE SEARCH FACILITY").append(18, ' ');
-    put(BoxColumn, 7, title, White);
-    setBackground(Black);
-
-    drawBox(BoxColumn, 8, BoxColumn + BoxInside + 1, 20, DoubleFrame, Cyan);
-    label(9, "Search For:");
-    put(BoxColumn, 10, frameRow(DoubleTeeRight, DoubleHorizontal, DoubleTeeLeft, BoxInside + 2),
-        Cyan);
-    label(12, "Disk Name:");
-    label(14, "Comment:");
+    drawPicture(SearchScreen);
 }
 
 // The cells are blanked first, so a short line leaves nothing of the hit

@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
 #include "platform/console.h"
@@ -26,13 +26,52 @@ void refuse(int slot) {
     state.launchRefused = 1;
 }
 
-constexpr int BoxLeft = 17;
-constexpr int BoxRight = 63;
+// Drawn over the main screen; the tool's path and the refused drives are
+// written into it.
+// clang-format off
+constexpr std::string_view RefusalBoxText[] = {
+    "╔═════════════════════════════════════════════╗",
+    "║              You cannot launch              ║",
+    "║                                             ║",
+    "║  with the following fields as it does not   ║",
+    "║       support the requested format.         ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║      Press any key to return to KOLVE       ║",
+    "║                                             ║",
+    "╚═════════════════════════════════════════════╝",
+};
+constexpr std::string_view RefusalBoxColours[] = {
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCYYYYYYYYYYYYYYYYYCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYCCCC",
+    "CCCCCCCCYYYYYYYYYYYYYYYYYYYYYYYYYYYYYCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
 
-// A line of the box, `before` blanks in from its left side.
-void boxText(int row, int before, std::string_view text, int colour) {
-    put(BoxLeft + 1 + before, row, text, colour);
-}
+constexpr Picture RefusalBox{17, 5, RefusalBoxText, RefusalBoxColours};
 
 // Centred on column 40; a path too long for that starts in column 1 and is
 // cut at the end of the row, so that it never runs onto the rows below.
@@ -72,15 +111,10 @@ void checkLaunch(Tool tool) {
         if (state.slots[slot].label == SlotPhysical) refuse(slot);
 }
 
-// Drawn over the main screen, which the caller redraws after the key.
+// The caller redraws the main screen after the key.
 void showRefusalScreen() {
-    setBackground(Black);
-    drawBox(BoxLeft, 5, BoxRight, 22, DoubleFrame, Cyan);
-    boxText(6, 14, "You cannot launch", Yellow);
+    drawPicture(RefusalBox);
     drawToolPath();
-    boxText(8, 2, "with the following fields as it does not", Yellow);
-    boxText(9, 7, "support the requested format.", Yellow);
-    boxText(20, 6, "Press any key to return to KOLVE", White);
     drawRefusedDrives();
     readWholeKey();
 }

@@ -4,9 +4,9 @@
 #include "browser/browser.h"
 #include "browser/disk_image.h"
 #include "config/config.h"
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "database/database.h"
 #include "launch/disk_sets.h"
 #include "launch/launch.h"
@@ -20,39 +20,65 @@ namespace {
 // The characters the UK layout gives for Shift+1 to Shift+8.
 constexpr unsigned char UnmountKeys[9] = {0, '!', '"', KeyPound, '$', '%', '^', '&', '*'};
 
-bool toggle(std::int16_t& option) {
-    option = static_cast<std::int16_t>(1 - option);
+template <std::int16_t LauncherState::*Option>
+bool toggle() {
+    state.*Option = static_cast<std::int16_t>(1 - state.*Option);
     return true;
 }
 
-// M and P count 1 to 4 and round again.
-void advancePort(std::int16_t& port) {
-    port = static_cast<std::int16_t>(port + 1);
-    if (port == 5) port = 1;
+// M and P count 1 to 4 and round again, and keep the port in KOLVE.CFG.
+template <std::int16_t LauncherState::*Port>
+bool nextPort() {
+    state.*Port = static_cast<std::int16_t>(state.*Port + 1);
+    if (state.*Port == 5) state.*Port = 1;
+    saveConfiguration(homeConfigurationFile());
+    return true;
+}
+
+// O: the XFormer O/S toggles, the XLiT! machine goes round XL, XE, 800.
+bool nextOperatingSystem() {
+    toggle<&LauncherState::xformerOs>();
+    state.xlitMachine =
+        static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
+    return true;
+}
+
+bool writeInWhite() {
+    setTextColour(White);
+    return true;
+}
+
+bool editHighlightedComment() {
+    state.selectedName = highlightedEntry().name;
+    editComment();
+    return true;
 }
 
 bool xlitPanelShown() {
     return state.emulatorPanel == 0;
 }
 
-void drawSaveChangesBox() {
-    setBackground(Black);
-    drawFrame(28, 12, 50, 14, DoubleFrame, White);
-    put(29, 13, " ", White);
-    put(30, 13, "Save Changes? (", Yellow);
-    put(45, 13, "Y", LightRed);
-    put(46, 13, "/", Yellow);
-    put(47, 13, "N", LightRed);
-    put(48, 13, ")", Yellow);
-    put(49, 13, " ", White);
-}
+// clang-format off
+constexpr std::string_view SaveChangesText[] = {
+    "╔═════════════════════╗",
+    "║ Save Changes? (Y/N) ║",
+    "╚═════════════════════╝",
+};
+constexpr std::string_view SaveChangesColours[] = {
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+    "WWYYYYYYYYYYYYYYYRYRYWW",
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
+
+constexpr Picture SaveChangesBox{28, 12, SaveChangesText, SaveChangesColours};
 
 // Z: the nine lines again from the file, the editor, and the question. The
 // answer key belongs to the dialogue alone.
 void runConfigurationDialogue() {
     reloadConfiguration();
     runConfigurationEditor();
-    drawSaveChangesBox();
+    drawPicture(SaveChangesBox);
     if (readWholeKey().is('Y')) saveConfiguration(homeConfigurationFile());
     buildCatalogue();
 }
@@ -87,6 +113,51 @@ const ToolRow* toolOfKey() {
     return nullptr;
 }
 
+bool digitKey() {
+    return slotOfDigit() != 0;
+}
+bool shiftKey() {
+    return slotOfShift() != 0;
+}
+bool usShiftKey() {
+    return slotOfUsShift() != 0;
+}
+bool altKey() {
+    return slotOfAlt() != 0;
+}
+bool toolKey() {
+    return toolOfKey() != nullptr;
+}
+bool folderHighlighted() {
+    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Directory;
+}
+bool driveHighlighted() {
+    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Drive;
+}
+// An empty catalogue has no image to hold a comment or to look into.
+bool commentKeyOnImage() {
+    return lastKeyIs('C') && imageHighlighted();
+}
+bool diskKeyOnImage() {
+    return lastKeyIs('D') && imageHighlighted();
+}
+
+bool mountSlotOfKey() {
+    return mountSlot(slotOfDigit());
+}
+bool unmountSlotOfKey() {
+    return unmountSlot(slotOfShift());
+}
+bool unmountSlotOfUsKey() {
+    return unmountSlot(slotOfUsShift());
+}
+bool markSlotOfKeyPhysical() {
+    return markSlotPhysical(slotOfAlt());
+}
+void launchToolOfKey() {
+    launchTool(toolOfKey()->tool);
+}
+
 template <unsigned char Key>
 bool key() {
     return lastKeyIs(Key);
@@ -118,17 +189,16 @@ void redrawLanguage() {
     if (xlitPanelShown()) drawLanguageCell();
 }
 void redrawModem() {
-    if (!xlitPanelShown()) drawModemCell();
+    if (state.emulatorPanel == 1) drawModemCell();
 }
 
 // The rows are independent tests in a fixed order; a key matches at most
 // one of them, except that both Enter rows look at the same key: the second
 // sees the catalogue the first rebuilt.
 constexpr KeyRow keyTable[] = {
-    {"Enter", [] { return lastKeyIs(KeyEnter) && highlightedEntry().kind == Directory; },
-     done<enterDirectory>, nullptr, "open the highlighted folder; .. goes up"},
-    {"Enter", [] { return lastKeyIs(KeyEnter) && highlightedEntry().kind == Drive; },
-     done<enterDrive>, nullptr, "open the highlighted drive"},
+    {"Enter", folderHighlighted, done<enterDirectory>, nullptr,
+     "open the highlighted folder; .. goes up"},
+    {"Enter", driveHighlighted, done<enterDrive>, nullptr, "open the highlighted drive"},
     {"Up", extended<ScanUp>, done<moveCursorUp>, nullptr, "move up the file list"},
     {"PgUp", extended<ScanPgUp>, done<moveCursorPageUp>, nullptr, "move up by 14 rows"},
     {"Down", extended<ScanDown>, done<moveCursorDown>, nullptr, "move down the file list"},
@@ -136,54 +206,28 @@ constexpr KeyRow keyTable[] = {
     {"Home", extended<ScanHome>, done<moveCursorHome>, nullptr, "go to the first entry"},
     {"End", extended<ScanEnd>, done<moveCursorEnd>, nullptr, "go to the last entry"},
     // Whatever the key, what is written from here on starts out white.
-    {"", anyKey,
-     [] {
-         setTextColour(White);
-         return true;
-     },
-     nullptr, ""},
+    {"", anyKey, writeInWhite, nullptr, ""},
     {"F", key<'F'>, done<searchDatabase>, fullRedraw, "find a word in all comments"},
-    {"B", key<'B'>, [] { return toggle(state.basicOn); }, fullRedraw, "BASIC on or off"},
-    {"O", key<'O'>,
-     [] {
-         toggle(state.xformerOs);
-         state.xlitMachine =
-             static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
-         return true;
-     },
-     fullRedraw, "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
-    {"I", key<'I'>, [] { return toggle(state.xlitSioFast); }, fullRedraw, "XLiT! SIO speed"},
-    {"S", key<'S'>, [] { return toggle(state.soundOff); }, fullRedraw, "sound on or off"},
-    {"E", key<'E'>, [] { return toggle(state.emulatorPanel); }, fullRedraw,
+    {"B", key<'B'>, toggle<&LauncherState::basicOn>, fullRedraw, "BASIC on or off"},
+    {"O", key<'O'>, nextOperatingSystem, fullRedraw,
+     "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
+    {"I", key<'I'>, toggle<&LauncherState::xlitSioFast>, fullRedraw, "XLiT! SIO speed"},
+    {"S", key<'S'>, toggle<&LauncherState::soundOff>, fullRedraw, "sound on or off"},
+    {"E", key<'E'>, toggle<&LauncherState::emulatorPanel>, fullRedraw,
      "show the XLiT! or the XFormer option panel"},
-    {"J", key<'J'>, [] { return toggle(state.joystickFlag); }, drawJoystickCell,
+    {"J", key<'J'>, toggle<&LauncherState::joystickFlag>, drawJoystickCell,
      "joystick (XFormer: on or off; XLiT!: joystick 1 or 2)"},
-    {"R", key<'R'>, [] { return toggle(state.xlitVga); }, redrawResolution,
+    {"R", key<'R'>, toggle<&LauncherState::xlitVga>, redrawResolution,
      "XLiT! display, VGA or mode X"},
-    {"G", key<'G'>, [] { return toggle(state.xlitGerman); }, redrawLanguage,
+    {"G", key<'G'>, toggle<&LauncherState::xlitGerman>, redrawLanguage,
      "XLiT! language, English or German"},
-    {"M", key<'M'>,
-     [] {
-         advancePort(state.modemPort);
-         saveConfiguration(homeConfigurationFile());
-         return true;
-     },
-     redrawModem, "XFormer modem port COM1 to COM4 (saves the configuration)"},
-    {"P", key<'P'>,
-     [] {
-         advancePort(state.sio2pcPort);
-         saveConfiguration(homeConfigurationFile());
-         return true;
-     },
-     drawSio2pcPortCell, "SIO2PC port 1 to 4 (saves the configuration)"},
-    {"C", [] { return lastKeyIs('C') && imageHighlighted(); },
-     [] {
-         state.selectedName = highlightedEntry().name;
-         editComment();
-         return true;
-     },
-     fullRedraw, "write the comment of the highlighted image"},
-    {"D", [] { return lastKeyIs('D') && imageHighlighted(); }, done<showDiskContents>, fullRedraw,
+    {"M", key<'M'>, nextPort<&LauncherState::modemPort>, redrawModem,
+     "XFormer modem port COM1 to COM4 (saves the configuration)"},
+    {"P", key<'P'>, nextPort<&LauncherState::sio2pcPort>, drawSio2pcPortCell,
+     "SIO2PC port 1 to 4 (saves the configuration)"},
+    {"C", commentKeyOnImage, editHighlightedComment, fullRedraw,
+     "write the comment of the highlighted image"},
+    {"D", diskKeyOnImage, done<showDiskContents>, fullRedraw,
      "what is on the highlighted image: its facts and its directory"},
     {"L", key<'L'>, done<showFullNames>, fullRedraw,
      "the folder's full host names; type a name to jump to it"},
@@ -193,21 +237,14 @@ constexpr KeyRow keyTable[] = {
     {"K", key<'K'>, done<runDiskSets>, fullRedraw, "disk sets: save, load or delete"},
     {"X", key<'X'>, exchangeSlotsByKeys, drawDriveLabels, "swap two drives: X, then two digits"},
     {"H", key<'H'>, done<showHelpScreen>, fullRedraw, "this list of keys"},
-    {"1 to 8", [] { return slotOfDigit() != 0; }, [] { return mountSlot(slotOfDigit()); },
-     drawDriveLabels, "mount the highlighted image in D1: to D8:"},
-    {"Shift+1 to Shift+8", [] { return slotOfShift() != 0; },
-     [] { return unmountSlot(slotOfShift()); }, drawDriveLabels, "empty D1: to D8:"},
-    {"@ #", [] { return slotOfUsShift() != 0; }, [] { return unmountSlot(slotOfUsShift()); },
-     drawDriveLabels, "empty D2: and D3: too (US layout)"},
-    {"Alt+1 to Alt+8", [] { return slotOfAlt() != 0; },
-     [] { return markSlotPhysical(slotOfAlt()); }, drawDriveLabels,
+    {"1 to 8", digitKey, mountSlotOfKey, drawDriveLabels,
+     "mount the highlighted image in D1: to D8:"},
+    {"Shift+1 to Shift+8", shiftKey, unmountSlotOfKey, drawDriveLabels, "empty D1: to D8:"},
+    {"@ #", usShiftKey, unmountSlotOfUsKey, drawDriveLabels, "empty D2: and D3: too (US layout)"},
+    {"Alt+1 to Alt+8", altKey, markSlotOfKeyPhysical, drawDriveLabels,
      "mark D1: to D8: as the real drive on the SIO cable"},
-    {"F1 to F4", [] { return toolOfKey() != nullptr; },
-     [] {
-         launchTool(toolOfKey()->tool);
-         return true;
-     },
-     fullRedraw, "start PC XFormer, SIO2PC, A.P.E or XLiT!"},
+    {"F1 to F4", toolKey, done<launchToolOfKey>, fullRedraw,
+     "start PC XFormer, SIO2PC, A.P.E or XLiT!"},
     // The loop ends after these.
     {"Q, Esc", quitKey, done<nothing>, nullptr, "leave KOLVE"},
 };

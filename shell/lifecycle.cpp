@@ -2,9 +2,9 @@
 
 #include "browser/browser.h"
 #include "config/config.h"
-#include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "database/database.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
@@ -13,51 +13,28 @@
 
 namespace {
 
-// One framed line of the exit notice: the text from column 5, the frame
-// closed in column 76.
-void noticeLine(std::string_view text) {
-    setTextColour(LightGrey);
-    writeChar(' ');
-    writeChar(DoubleVertical);
-    writeText("  ");
-    writeText(text);
-    for (int column = 5 + static_cast<int>(text.size()); column < 76; ++column) writeChar(' ');
-    writeChar(DoubleVertical);
-    writeLineEnd();
-}
+// What stays on the terminal after the launcher: rows 1 to 6, the cursor
+// on the row below.
+// clang-format off
+constexpr std::string_view ExitNoticeText[] = {
+    " ╔═════════════════════════════════════════════════════════════════════════╗",
+    " ║        KOLVE-Launcher [VERSION 1.06]                                    ║",
+    " ║                                                                         ║",
+    " ║  The launcher for Atari 8-bit emulators and SIO tools.                  ║",
+    " ║  Comments live in KOLVE.DAT, saved settings in KOLVE.CFG.               ║",
+    " ╚═════════════════════════════════════════════════════════════════════════╝",
+};
+constexpr std::string_view ExitNoticeColours[] = {
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGWWWWWWWWWWWWWWWWYYYYYYYYYYYYWGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+};
+// clang-format on
 
-// The top or bottom of the frame, from column 2 to column 76.
-void noticeEdge(char left, char right) {
-    setTextColour(LightGrey);
-    writeChar(' ');
-    writeText(frameRow(left, DoubleHorizontal, right, 75));
-    writeLineEnd();
-}
-
-void drawExitNotice() {
-    noticeEdge(DoubleTopLeft, DoubleTopRight);
-
-    // The title row: "KOLVE-Launcher [" from column 11.
-    writeChar(' ');
-    writeChar(DoubleVertical);
-    writeText(std::string(8, ' '));
-    setTextColour(White);
-    writeText("KOLVE-Launcher [");
-    setTextColour(Yellow);
-    writeText("VERSION 1.06");
-    setTextColour(White);
-    writeChar(']');
-    setTextColour(LightGrey);
-    writeText(std::string(36, ' '));
-    writeChar(DoubleVertical);
-    writeLineEnd();
-
-    noticeLine("");
-    noticeLine("The launcher for Atari 8-bit emulators and SIO tools.");
-    noticeLine("Comments live in KOLVE.DAT, saved settings in KOLVE.CFG.");
-
-    noticeEdge(DoubleBottomLeft, DoubleBottomRight);
-}
+constexpr Picture ExitNotice{1, 1, ExitNoticeText, ExitNoticeColours};
 
 }  // namespace
 
@@ -93,7 +70,8 @@ void exitSequence() {
     setTextColour(LightGrey);
     setBackground(Black);
     clearScreen();
-    drawExitNotice();
+    drawPicture(ExitNotice);
+    gotoXY(1, 7);
     endProgram(0);
 }
 

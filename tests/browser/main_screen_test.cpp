@@ -7,48 +7,87 @@
 
 namespace {
 
-constexpr int AnyColour = -1;  // blanks: only the character and background count
-
-struct Segment {
-    int column;
-    std::string text;
-    int fg;
-    int bg = Black;
+// The main screen as the user sees it, in the colour letters of
+// core/picture.h; the cells right of each row are blank.
+// clang-format off
+constexpr std::string_view FrameText[] = {
+    "    ╔═══════════════════════════════════════════════════════════════════╗",
+    "    ║     KOLVE-Launch Utility »v1.06«                                  ║",
+    "    ╚═══════════════════════════════════════════════════════════════════╝",
+    "  ┌──Files:────────┬──────────────────────────────────────────────────────┐",
+    "  │                │  ┌──Disk Information:───────┬─────────────────────┐  │",
+    "  │                │  │  Filename: XXXXXXXX.XXX  │  Disk Size: 00000k  │  │",
+    "  │                │  └──────────────────────────┴─────────────────────┘  │",
+    "  │                │  ┌──Comment/Find:─────────────────────────────────┐  │",
+    "  │                │  │                                                │  │",
+    "  │                │  │                                                │  │",
+    "  │                │  │                                                │  │",
+    "  │                │  └────────────────────────────────────────────────┘  │",
+    "  │                │  ┌──Drives:───────────────────────────────────────┐  │",
+    "  │                │  │  D1:                     D5:                   │  │",
+    "  │                │  │  D2:                     D6:                   │  │",
+    "  │                │  │  D3:                     D7:                   │  │",
+    "  │                │  │  D4:                     D8:                   │  │",
+    "  │                │  └────────────────────────────────────────────────┘  │",
+    "  │                │     SHIFT: Unmount Disk     ALT: Real (XF Cable)     │",
+    "  ├────────────────┴┬─────────────────────┬───────────────┬───────────────┤",
+    "  │ F1: Run XFormer │ F2: SIO2PC (PORT 2) │ F3: Run A.P.E │ F4: Run XLiT! │",
+    "  └─────────────────┴─────────────────────┴───────────────┴───────────────┘",
 };
+constexpr std::string_view FrameColours[] = {
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWwwwwwyyyyyyyyyyyyyyyyyyyywymmmmmywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWYYYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWYYYYYYYYYYYYYYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWRYYYYYYYRYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWYYYYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWRRRRRWWWWWWWWWWWWWWWWWWWRRRWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWRRWWWWWWWWWWWWWWWWRRWWWWWWWWWWRWWWWWWWWWRRWWWWWWWWWWWWWWRRWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
 
-std::string times(int n, char c) {
-    return std::string(static_cast<std::size_t>(n), c);
-}
-// Box lines: single horizontal, double horizontal.
-std::string h(int n) {
-    return times(n, '\xC4');
-}
-std::string hh(int n) {
-    return times(n, '\xCD');
-}
-Segment box(int column, const char* ch) {
-    return {column, ch, White};
-}
+// clang-format off
+constexpr std::string_view XlitPanelText[] = {
+    "╔═E: XLiT════╦════════════╦══════════╦═══════════╦══════════╦════════╦════════╗",
+    "║ Basic: On  ║ Sound: Off ║ O/S: 800 ║ SIO: Fast ║ Res: VGA ║ Joy: 2 ║ German ║",
+    "╚════════════╩════════════╩══════════╩═══════════╩══════════╩════════╩════════╝",
+};
+constexpr std::string_view XlitPanelColours[] = {
+    "WWRYYYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWRWWWWWWWWWWWWRWWWWWWWWWWWWRWWWWWWWWWWWRWWWWWWWWWWRWWWWWWWWWWRWWWWWWWWRWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
+
+// clang-format off
+constexpr std::string_view XformerPanelText[] = {
+    "    ╔═E: XFormer═╦══════════╦════════════╦═══════════════╦══════════════╗",
+    "    ║ Basic: Off ║ O/S: XE  ║ Sound: On  ║ Joystick: Off ║ Modem: COM 4 ║",
+    "    ╚════════════╩══════════╩════════════╩═══════════════╩══════════════╝",
+};
+constexpr std::string_view XformerPanelColours[] = {
+    "WWWWWWRYYYYYYYYYWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWRWWWWWWWWWWWWRWWWWWWWWWWRWWWWWWWWWWWWRWWWWWWWWWWWWWWWRWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
 
 class MainScreenTest : public BrowserTest {
   protected:
-    // The row holds exactly these segments and blanks everywhere else.
-    void expectRow(int row, const std::vector<Segment>& segments) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        std::string expected = times(80, ' ');
-        for (const Segment& s : segments) expected.replace(s.column - 1, s.text.size(), s.text);
-        EXPECT_EQ(screenRow(row), expected);
-        for (const Segment& s : segments) {
-            for (int i = 0; i < static_cast<int>(s.text.size()); ++i) {
-                const Cell& c = cell(s.column + i, row);
-                if (s.fg != AnyColour) {
-                    EXPECT_EQ(c.fg, s.fg) << "colour at column " << s.column + i;
-                }
-                EXPECT_EQ(c.bg, s.bg) << "background at column " << s.column + i;
-            }
-        }
-    }
-
     struct Snapshot {
         std::vector<int> cells;
         bool operator==(const Snapshot&) const = default;
@@ -66,135 +105,7 @@ TEST_F(MainScreenTest, DrawsTheFrameCellByCell) {
     state.cableEnabled = 1;
     state.sio2pcPort = 2;
     drawMainScreen();
-
-    expectRow(1, {box(5, "\xC9"), {6, hh(67), White}, box(73, "\xBB")});
-    expectRow(2, {box(5, "\xBA"),
-                  {6, "     ", AnyColour, Blue},
-                  {11, "KOLVE-Launch Utility", Yellow, Blue},
-                  {31, " ", AnyColour, Blue},
-                  {32, "\xAF", Yellow, Blue},
-                  {33, "v1.06", LightMagenta, Blue},
-                  {38, "\xAE", Yellow, Blue},
-                  {39, times(34, ' '), AnyColour, Blue},
-                  box(73, "\xBA")});
-    expectRow(3, {box(5, "\xC8"), {6, hh(67), White}, box(73, "\xBC")});
-    expectRow(4, {box(3, "\xDA"),
-                  {4, h(2), White},
-                  {6, "Files:", Yellow},
-                  {12, h(8), White},
-                  box(20, "\xC2"),
-                  {21, h(54), White},
-                  box(75, "\xBF")});
-    expectRow(5, {box(3, "\xB3"),
-                  box(20, "\xB3"),
-                  box(23, "\xDA"),
-                  {24, h(2), White},
-                  {26, "Disk Information:", Yellow},
-                  {43, h(7), White},
-                  box(50, "\xC2"),
-                  {51, h(21), White},
-                  box(72, "\xBF"),
-                  box(75, "\xB3")});
-    expectRow(6, {box(3, "\xB3"),
-                  box(20, "\xB3"),
-                  box(23, "\xB3"),
-                  {26, "Filename: XXXXXXXX.XXX", White},
-                  box(50, "\xB3"),
-                  {53, "Disk Size: 00000k", White},
-                  box(72, "\xB3"),
-                  box(75, "\xB3")});
-    expectRow(7, {box(3, "\xB3"),
-                  box(20, "\xB3"),
-                  box(23, "\xC0"),
-                  {24, h(26), White},
-                  box(50, "\xC1"),
-                  {51, h(21), White},
-                  box(72, "\xD9"),
-                  box(75, "\xB3")});
-    expectRow(8, {box(3, "\xB3"),
-                  box(20, "\xB3"),
-                  box(23, "\xDA"),
-                  {24, h(2), White},
-                  {26, "C", LightRed},
-                  {27, "omment/", Yellow},
-                  {34, "F", LightRed},
-                  {35, "ind:", Yellow},
-                  {39, h(33), White},
-                  box(72, "\xBF"),
-                  box(75, "\xB3")});
-    for (int row = 9; row <= 11; ++row)
-        expectRow(row, {box(3, "\xB3"), box(20, "\xB3"), box(23, "\xB3"), box(72, "\xB3"),
-                        box(75, "\xB3")});
-    for (int row : {12, 18})
-        expectRow(row, {box(3, "\xB3"),
-                        box(20, "\xB3"),
-                        box(23, "\xC0"),
-                        {24, h(48), White},
-                        box(72, "\xD9"),
-                        box(75, "\xB3")});
-    expectRow(13, {box(3, "\xB3"),
-                   box(20, "\xB3"),
-                   box(23, "\xDA"),
-                   {24, h(2), White},
-                   {26, "Drives:", Yellow},
-                   {33, h(39), White},
-                   box(72, "\xBF"),
-                   box(75, "\xB3")});
-    for (int slot = 1; slot <= 4; ++slot)
-        expectRow(13 + slot, {box(3, "\xB3"),
-                              box(20, "\xB3"),
-                              box(23, "\xB3"),
-                              {26, "D", White},
-                              {27, std::to_string(slot), LightRed},
-                              {28, ":", White},
-                              {50, "D", White},
-                              {51, std::to_string(slot + 4), LightRed},
-                              {52, ":", White},
-                              box(72, "\xB3"),
-                              box(75, "\xB3")});
-    expectRow(19, {box(3, "\xB3"),
-                   box(20, "\xB3"),
-                   {26, "SHIFT", LightRed},
-                   {31, ": Unmount Disk", White},
-                   {50, "ALT", LightRed},
-                   {53, ": Real (XF Cable)", White},
-                   box(75, "\xB3")});
-    expectRow(20, {box(3, "\xC3"),
-                   {4, h(16), White},
-                   box(20, "\xC1"),
-                   box(21, "\xC2"),
-                   {22, h(21), White},
-                   box(43, "\xC2"),
-                   {44, h(15), White},
-                   box(59, "\xC2"),
-                   {60, h(15), White},
-                   box(75, "\xB4")});
-    expectRow(21, {box(3, "\xB3"),
-                   {5, "F1", LightRed},
-                   {7, ": Run XFormer", White},
-                   box(21, "\xB3"),
-                   {23, "F2", LightRed},
-                   {25, ": SIO2PC (", White},
-                   {35, "P", LightRed},
-                   {36, "ORT", White},
-                   {40, "2", White},
-                   {41, ")", White},
-                   box(43, "\xB3"),
-                   {45, "F3", LightRed},
-                   {47, ": Run A.P.E", White},
-                   box(59, "\xB3"),
-                   {61, "F4", LightRed},
-                   {63, ": Run XLiT!", White},
-                   box(75, "\xB3")});
-    expectRow(22, {box(3, "\xC0"),
-                   {4, h(17), White},
-                   box(21, "\xC1"),
-                   {22, h(21), White},
-                   box(43, "\xC1"),
-                   {44, h(15), White},
-                   box(59, "\xC1"),
-                   {60, h(15), White},
-                   box(75, "\xD9")});
+    expectPicture(1, 1, FrameText, FrameColours, true);
 }
 
 TEST_F(MainScreenTest, TheCableKeyIsLitOnlyWhenTheCableIsEnabled) {
@@ -218,49 +129,7 @@ TEST_F(MainScreenTest, DrawsTheXlitPanelFromColumn1To79) {
     state.joystickFlag = 1;
     state.xlitGerman = 1;
     drawMainScreen();
-
-    expectRow(23, {box(1, "\xC9"),
-                   box(2, "\xCD"),
-                   {3, "E", LightRed},
-                   {4, ": XLiT", Yellow},
-                   {10, hh(4), White},
-                   box(14, "\xCB"),
-                   {15, hh(12), White},
-                   box(27, "\xCB"),
-                   {28, hh(10), White},
-                   box(38, "\xCB"),
-                   {39, hh(11), White},
-                   box(50, "\xCB"),
-                   {51, hh(10), White},
-                   box(61, "\xCB"),
-                   {62, hh(8), White},
-                   box(70, "\xCB"),
-                   {71, hh(8), White},
-                   box(79, "\xBB")});
-    expectRow(24,
-              {box(1, "\xBA"),      {3, "B", LightRed},  {4, "asic:", White},  {10, "On ", White},
-               box(14, "\xBA"),     {16, "S", LightRed}, {17, "ound:", White}, {23, "Off", White},
-               box(27, "\xBA"),     {29, "O", LightRed}, {30, "/S:", White},   {34, "800", White},
-               box(38, "\xBA"),     {40, "S", White},    {41, "I", LightRed},  {42, "O:", White},
-               {45, "Fast", White}, box(50, "\xBA"),     {52, "R", LightRed},  {53, "es:", White},
-               {57, "VGA", White},  box(61, "\xBA"),     {63, "J", LightRed},  {64, "oy:", White},
-               {68, "2", White},    box(70, "\xBA"),     {72, "G", LightRed},  {73, "erman", White},
-               box(79, "\xBA")});
-    expectRow(25, {box(1, "\xC8"),
-                   {2, hh(12), White},
-                   box(14, "\xCA"),
-                   {15, hh(12), White},
-                   box(27, "\xCA"),
-                   {28, hh(10), White},
-                   box(38, "\xCA"),
-                   {39, hh(11), White},
-                   box(50, "\xCA"),
-                   {51, hh(10), White},
-                   box(61, "\xCA"),
-                   {62, hh(8), White},
-                   box(70, "\xCA"),
-                   {71, hh(8), White},
-                   box(79, "\xBC")});
+    expectPicture(1, 23, XlitPanelText, XlitPanelColours, true);
 }
 
 TEST_F(MainScreenTest, DrawsTheXformerPanelFromColumn5To73) {
@@ -271,39 +140,7 @@ TEST_F(MainScreenTest, DrawsTheXformerPanelFromColumn5To73) {
     state.joystickFlag = 1;
     state.modemPort = 4;
     drawMainScreen();
-
-    expectRow(23, {box(5, "\xC9"),
-                   box(6, "\xCD"),
-                   {7, "E", LightRed},
-                   {8, ": XFormer", Yellow},
-                   box(17, "\xCD"),
-                   box(18, "\xCB"),
-                   {19, hh(10), White},
-                   box(29, "\xCB"),
-                   {30, hh(12), White},
-                   box(42, "\xCB"),
-                   {43, hh(15), White},
-                   box(58, "\xCB"),
-                   {59, hh(14), White},
-                   box(73, "\xBB")});
-    expectRow(24,
-              {box(5, "\xBA"),  {7, "B", LightRed},  {8, "asic:", White},      {14, "Off", White},
-               box(18, "\xBA"), {20, "O", LightRed}, {21, "/S:", White},       {25, "XE ", White},
-               box(29, "\xBA"), {31, "S", LightRed}, {32, "ound:", White},     {38, "On ", White},
-               box(42, "\xBA"), {44, "J", LightRed}, {45, "oystick:", White},  {54, "Off", White},
-               box(58, "\xBA"), {60, "M", LightRed}, {61, "odem: COM", White}, {71, "4", White},
-               box(73, "\xBA")});
-    expectRow(25, {box(5, "\xC8"),
-                   {6, hh(12), White},
-                   box(18, "\xCA"),
-                   {19, hh(10), White},
-                   box(29, "\xCA"),
-                   {30, hh(12), White},
-                   box(42, "\xCA"),
-                   {43, hh(15), White},
-                   box(58, "\xCA"),
-                   {59, hh(14), White},
-                   box(73, "\xBC")});
+    expectPicture(1, 23, XformerPanelText, XformerPanelColours, true);
 }
 
 TEST_F(MainScreenTest, ShowsEveryOptionValueInItsCell) {
@@ -397,9 +234,16 @@ TEST_F(MainScreenTest, AnOptionKeyLeavesTheScreenAsAFullRedrawWould) {
         char key;
     };
     const Case cases[] = {
-        {"J on the XLiT! panel", 0, 'J'}, {"J on the XFormer panel", 1, 'J'},
-        {"R on the XLiT! panel", 0, 'R'}, {"R on the XFormer panel draws nothing", 1, 'R'},
-        {"G on the XLiT! panel", 0, 'G'}, {"G on the XFormer panel draws nothing", 1, 'G'},
+        {"J on the XLiT! panel", 0, 'J'},
+        {"J on the XFormer panel", 1, 'J'},
+        {"R on the XLiT! panel", 0, 'R'},
+        {"R on the XFormer panel draws nothing", 1, 'R'},
+        {"G on the XLiT! panel", 0, 'G'},
+        {"G on the XFormer panel draws nothing", 1, 'G'},
+        {"M on the XLiT! panel draws nothing", 0, 'M'},
+        {"M on the XFormer panel", 1, 'M'},
+        {"P on the XLiT! panel", 0, 'P'},
+        {"P on the XFormer panel", 1, 'P'},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 2; ++round) {

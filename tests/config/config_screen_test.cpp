@@ -40,68 +40,69 @@ class ConfigScreenTest : public KolveTest {
     }
 };
 
-TEST_F(ConfigScreenTest, FrameIsASingleCyanLineFromColumnElevenToSixtyEight) {
+// The box over columns 11 to 68, with the start paths and the cable
+// enabled for autodetection.
+// clang-format off
+constexpr std::string_view ConfigurationBoxText[] = {
+    "┌────────────────────────────────────────────────────────┐",
+    "│               KOLVE Configuration Screen               │",
+    "│                                                        │",
+    "│                                                        │",
+    "│                                                        │",
+    "│  [1] Path to XFORMER.EXE:                              │",
+    "│      C:\\ATARI\\XF\\XFORMER.EXE                           │",
+    "│                                                        │",
+    "│  [2] Path to SIO2PC2.COM:                              │",
+    "│      C:\\ATARI\\SIO2PC\\SIO2PC2.COM                       │",
+    "│                                                        │",
+    "│  [3] Path to APE.EXE:                                  │",
+    "│      C:\\ATARI\\APE\\APE107.EXE                           │",
+    "│                                                        │",
+    "│  [4] Path to XLiT!:                                    │",
+    "│      C:\\ATARI\\XLIT\\ATARI.EXE                           │",
+    "│                                                        │",
+    "│  [5] Path to start file selector in:                   │",
+    "│      C:\\ATARI\\IMAGES\\                                  │",
+    "│                                                        │",
+    "│  PC XFormer SIO Cable:    Enabled!                     │",
+    "│  PC XFormer Cable Value:  XFormer Autodetect!          │",
+    "│                                                        │",
+    "│  Press ESC to quit & save. Edit again with the Z key.  │",
+    "└────────────────────────────────────────────────────────┘",
+};
+constexpr std::string_view ConfigurationBoxColours[] = {
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCYYYYYYYYYYYYYYYYYYYYYYYYYYCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCMMMMMMMMMMMMMMMMMMMMMMMCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCMMMMMMMMMMMMMMMMMMMMMMMMMMMCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCMMMMMMMMMMMMMMMMMMMMMMMCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCMMMMMMMMMMMMMMMMMMMMMMMCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWRWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCMMMMMMMMMMMMMMMMCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWWWWWWWWWWWWWWWRWWWWWWWWWMMMMMMMMCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCWWWWWWWWWWWWWWWWWRWWWWWCCMMMMMMMMMMMMMMMMMMMCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCYYYYYYRRRYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYRYYYYYCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
+
+TEST_F(ConfigScreenTest, TheBoxStandsWithItsLabelsAndValuesBesideTheScreenBehind) {
     drawConfigurationScreen();
-    EXPECT_CELLS(11, 1, "\xDA" + std::string(56, '\xC4') + "\xBF", Cyan, Black);
-    EXPECT_CELLS(11, 25, "\xC0" + std::string(56, '\xC4') + "\xD9", Cyan, Black);
-    for (int row = 2; row <= 24; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_CELLS(11, row, "\xB3", Cyan, Black);
-        EXPECT_CELLS(68, row, "\xB3", Cyan, Black);
-    }
-    for (int row : {3, 4, 5, 8, 11, 14, 17, 20, 23}) {
-        SCOPED_TRACE(row);
-        EXPECT_CELLS(12, row, std::string(56, ' '), Cyan, Black);
-    }
+    expectPicture(11, 1, ConfigurationBoxText, ConfigurationBoxColours);
     expectSidesUntouched();
-}
-
-TEST_F(ConfigScreenTest, LabelsStandInTheirColours) {
-    drawConfigurationScreen();
-    EXPECT_CELLS(27, 2, "KOLVE Configuration Screen", Yellow, Black);
-    struct Label {
-        int row;
-        const char* digit;
-        const char* text;
-    };
-    const Label labels[] = {
-        {6, "1", "] Path to XFORMER.EXE:"},
-        {9, "2", "] Path to SIO2PC2.COM:"},
-        {12, "3", "] Path to APE.EXE:"},
-        {15, "4", "] Path to XLiT!:"},
-        {18, "5", "] Path to start file selector in:"},
-    };
-    for (const Label& l : labels) {
-        SCOPED_TRACE(l.row);
-        EXPECT_CELLS(12, l.row, "  ", Cyan, Black);
-        EXPECT_CELLS(14, l.row, "[", White, Black);
-        EXPECT_CELLS(15, l.row, l.digit, LightRed, Black);
-        EXPECT_CELLS(16, l.row, l.text, White, Black);
-    }
-    EXPECT_CELLS(14, 21, "PC XFormer SIO ", White, Black);
-    EXPECT_CELLS(29, 21, "C", LightRed, Black);
-    EXPECT_CELLS(30, 21, "able:    ", White, Black);
-    EXPECT_CELLS(14, 22, "PC XFormer Cable ", White, Black);
-    EXPECT_CELLS(31, 22, "V", LightRed, Black);
-    EXPECT_CELLS(32, 22, "alue:", White, Black);
-    EXPECT_CELLS(14, 24, "Press ", Yellow, Black);
-    EXPECT_CELLS(20, 24, "ESC", LightRed, Black);
-    EXPECT_CELLS(23, 24, " to quit & save. Edit again with the ", Yellow, Black);
-    EXPECT_CELLS(60, 24, "Z", LightRed, Black);
-    EXPECT_CELLS(61, 24, " key.", Yellow, Black);
-    EXPECT_CELLS(66, 24, "  ", Cyan, Black);
-}
-
-TEST_F(ConfigScreenTest, ValuesStandInLightMagenta) {
-    drawConfigurationScreen();
-    EXPECT_CELLS(18, 7, "C:\\ATARI\\XF\\XFORMER.EXE", LightMagenta, Black);
-    EXPECT_CELLS(18, 10, "C:\\ATARI\\SIO2PC\\SIO2PC2.COM", LightMagenta, Black);
-    EXPECT_CELLS(18, 13, "C:\\ATARI\\APE\\APE107.EXE", LightMagenta, Black);
-    EXPECT_CELLS(18, 16, "C:\\ATARI\\XLIT\\ATARI.EXE", LightMagenta, Black);
-    EXPECT_CELLS(18, 19, "C:\\ATARI\\IMAGES\\", LightMagenta, Black);
-    EXPECT_CELLS(39, 21, "Enabled!", LightMagenta, Black);
-    EXPECT_CELLS(39, 22, "XFormer Autodetect!", LightMagenta, Black);
-    EXPECT_CELLS(58, 22, " ", Cyan, Black);
 }
 
 TEST_F(ConfigScreenTest, CableTexts) {

@@ -218,35 +218,46 @@ TEST_F(SearchTest, AShortHitLeavesNothingOfTheLongOneBefore) {
     EXPECT_EQ(shown[1].comments[2], std::string(44, ' '));
 }
 
+// The search screen after a search for ZZZ that found nothing.
+// clang-format off
+constexpr std::string_view SearchScreenText[] = {
+    "                    KOLVE DATABASE SEARCH FACILITY                  ",
+    "╔══════════════════════════════════════════════════════════════════╗",
+    "║    Search For: ZZZ                                               ║",
+    "╠══════════════════════════════════════════════════════════════════╣",
+    "║                                                                  ║",
+    "║    Disk Name:                                                    ║",
+    "║                                                                  ║",
+    "║    Comment:                                                      ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "║                                                                  ║",
+    "║        String not found. Press any key to exit the search        ║",
+    "║                                                                  ║",
+    "╚══════════════════════════════════════════════════════════════════╝",
+};
+constexpr std::string_view SearchScreenColours[] = {
+    "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYYYYCRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYYYCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCYYYYYYYYCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
+
 TEST_F(SearchTest, DrawsTheSearchScreen) {
     writeDatabase(header());
     search("ZZZ", "X");
-    const std::string inside(66, ' ');
-    const std::string doubleLine(66, '\xCD');
-    EXPECT_CELLS(6, 7,
-                 std::string(20, ' ') + "KOLVE DATABASE SEARCH FACILITY" + std::string(18, ' '),
-                 White, Blue);
-    EXPECT_CELLS(6, 8, "\xC9" + doubleLine + "\xBB", Cyan, Black);
-    EXPECT_CELLS(6, 9, "\xBA    ", Cyan, Black);
-    EXPECT_CELLS(11, 9, "Search For:", Yellow, Black);
-    EXPECT_CELLS(22, 9, " ", Cyan, Black);
-    EXPECT_CELLS(23, 9, padded("ZZZ", 44), LightRed, Black);
-    EXPECT_CELLS(67, 9, "      \xBA", Cyan, Black);
-    EXPECT_CELLS(6, 10, "\xCC" + doubleLine + "\xB9", Cyan, Black);
-    for (int row : {11, 13, 15, 16, 17, 19}) {
-        SCOPED_TRACE(row);
-        EXPECT_CELLS(6, row, "\xBA" + inside + "\xBA", Cyan, Black);
-    }
-    EXPECT_CELLS(6, 12, "\xBA    ", Cyan, Black);
-    EXPECT_CELLS(11, 12, "Disk Name:", Yellow, Black);
-    EXPECT_CELLS(21, 12, std::string(52, ' ') + "\xBA", Cyan, Black);
-    EXPECT_CELLS(6, 14, "\xBA    ", Cyan, Black);
-    EXPECT_CELLS(11, 14, "Comment:", Yellow, Black);
-    EXPECT_CELLS(19, 14, std::string(54, ' ') + "\xBA", Cyan, Black);
-    EXPECT_CELLS(6, 18, "\xBA        ", Cyan, Black);
-    EXPECT_CELLS(15, 18, NotFound, LightMagenta, Black);
-    EXPECT_CELLS(73, 18, "\xBA", Cyan, Black);
-    EXPECT_CELLS(6, 20, "\xC8" + doubleLine + "\xBC", Cyan, Black);
+    expectPicture(6, 7, SearchScreenText, SearchScreenColours);
     for (int row : {1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25}) {
         SCOPED_TRACE(row);
         EXPECT_CELLS(1, row, std::string(80, ' '), cell(1, row).fg, Black);

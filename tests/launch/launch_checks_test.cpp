@@ -83,7 +83,50 @@ TEST_F(LaunchChecksTest, EachToolExaminesItsDrives) {
     }
 }
 
-// The box, row by row, with the colours of its cells.
+// The box refusing PC XFormer a .PRO image in D8:.
+// clang-format off
+constexpr std::string_view RefusalBoxText[] = {
+    "╔═════════════════════════════════════════════╗",
+    "║              You cannot launch              ║",
+    "║           C:\\ATARI\\XF\\XFORMER.EXE           ║",
+    "║  with the following fields as it does not   ║",
+    "║       support the requested format.         ║",
+    "║                                             ║",
+    "║             D8: GAME.PRO                    ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║                                             ║",
+    "║      Press any key to return to KOLVE       ║",
+    "║                                             ║",
+    "╚═════════════════════════════════════════════╝",
+};
+constexpr std::string_view RefusalBoxColours[] = {
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCYYYYYYYYYYYYYYYYYCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCBBBBBBBBBBBBBBBBBBBBBBBCCCCCCCCCCCC",
+    "CCCYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYCCCC",
+    "CCCCCCCCYYYYYYYYYYYYYYYYYYYYYYYYYYYYYCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCRRRRRRRRRRRRCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+};
+// clang-format on
+
 TEST_F(LaunchChecksTest, TheRefusalScreenNamesTheToolAndTheRefusedDrives) {
     put(1, 1, "main screen", White);
     fillSlots({"", "", "", "", "", "", "", "GAME.PRO"}, Images);
@@ -92,37 +135,7 @@ TEST_F(LaunchChecksTest, TheRefusalScreenNamesTheToolAndTheRefusedDrives) {
     type("x");
     showRefusalScreen();
 
-    const std::string line(45, '\xCD');
-    const std::string blanks(45, ' ');
-    EXPECT_CELLS(17, 5, "\xC9" + line + "\xBB", Cyan, Black);
-    EXPECT_CELLS(17, 6, "\xBA" + std::string(14, ' '), Cyan, Black);
-    EXPECT_CELLS(32, 6, "You cannot launch", Yellow, Black);
-    EXPECT_CELLS(49, 6, std::string(14, ' ') + "\xBA", Cyan, Black);
-    EXPECT_CELLS(17, 7, "\xBA", Cyan, Black);
-    EXPECT_CELLS(29, 7, "C:\\ATARI\\XF\\XFORMER.EXE", LightBlue, Black);
-    EXPECT_CELLS(63, 7, "\xBA", Cyan, Black);
-    EXPECT_EQ(screenText(18, 7, 11), std::string(11, ' '));
-    EXPECT_EQ(screenText(52, 7, 11), std::string(11, ' '));
-    EXPECT_CELLS(17, 8, "\xBA  ", Cyan, Black);
-    EXPECT_CELLS(20, 8, "with the following fields as it does not", Yellow, Black);
-    EXPECT_CELLS(60, 8, "   \xBA", Cyan, Black);
-    EXPECT_CELLS(17, 9, "\xBA" + std::string(7, ' '), Cyan, Black);
-    EXPECT_CELLS(25, 9, "support the requested format.", Yellow, Black);
-    EXPECT_CELLS(54, 9, std::string(9, ' ') + "\xBA", Cyan, Black);
-    EXPECT_CELLS(17, 10, "\xBA" + blanks + "\xBA", Cyan, Black);
-    EXPECT_CELLS(17, 11, "\xBA", Cyan, Black);
-    EXPECT_CELLS(31, 11, "D8: GAME.PRO", LightRed, Black);
-    EXPECT_CELLS(63, 11, "\xBA", Cyan, Black);
-    for (int row = 12; row <= 19; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_CELLS(17, row, "\xBA" + blanks + "\xBA", Cyan, Black);
-    }
-    EXPECT_CELLS(17, 20, "\xBA      ", Cyan, Black);
-    EXPECT_CELLS(24, 20, "Press any key to return to KOLVE", White, Black);
-    EXPECT_CELLS(56, 20, "       \xBA", Cyan, Black);
-    EXPECT_CELLS(17, 21, "\xBA" + blanks + "\xBA", Cyan, Black);
-    EXPECT_CELLS(17, 22, "\xC8" + line + "\xBC", Cyan, Black);
-
+    expectPicture(17, 5, RefusalBoxText, RefusalBoxColours);
     EXPECT_EQ(screenText(1, 1, 11), "main screen") << "drawn over the main screen";
     EXPECT_EQ(screenText(16, 12, 1), " ");
     EXPECT_TRUE(console().keys.empty());

@@ -210,17 +210,23 @@ TEST_F(KeyLoopTest, SaveBoxAnswerIsReadWholeAndUsedByTheDialogueAlone) {
     }
 }
 
+// The question over the configuration box.
+// clang-format off
+constexpr std::string_view SaveChangesBoxText[] = {
+    "╔═════════════════════╗",
+    "║ Save Changes? (Y/N) ║",
+    "╚═════════════════════╝",
+};
+constexpr std::string_view SaveChangesBoxColours[] = {
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+    "WWYYYYYYYYYYYYYYYRYRYWW",
+    "WWWWWWWWWWWWWWWWWWWWWWW",
+};
+// clang-format on
+
 TEST_F(KeyLoopTest, SaveBoxIsDrawnOverTheEditor) {
     type("Z\x1B");
     // Stop at the answer to look at the box.
     EXPECT_THROW(runKeys(), KeyScriptEnded);
-    EXPECT_CELLS(28, 12, "\xC9" + std::string(21, '\xCD') + "\xBB", White, Black);
-    EXPECT_CELLS(28, 13, "\xBA ", White, Black);
-    EXPECT_CELLS(30, 13, "Save Changes? (", Yellow, Black);
-    EXPECT_CELLS(45, 13, "Y", LightRed, Black);
-    EXPECT_CELLS(46, 13, "/", Yellow, Black);
-    EXPECT_CELLS(47, 13, "N", LightRed, Black);
-    EXPECT_CELLS(48, 13, ")", Yellow, Black);
-    EXPECT_CELLS(49, 13, " \xBA", White, Black);
-    EXPECT_CELLS(28, 14, "\xC8" + std::string(21, '\xCD') + "\xBC", White, Black);
+    expectPicture(28, 12, SaveChangesBoxText, SaveChangesBoxColours);
 }

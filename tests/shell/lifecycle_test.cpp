@@ -33,23 +33,32 @@ class LifecycleTest : public KolveTest {
     }
 };
 
+// What the terminal keeps after the launcher.
+// clang-format off
+constexpr std::string_view ExitNoticeText[] = {
+    " ╔═════════════════════════════════════════════════════════════════════════╗",
+    " ║        KOLVE-Launcher [VERSION 1.06]                                    ║",
+    " ║                                                                         ║",
+    " ║  The launcher for Atari 8-bit emulators and SIO tools.                  ║",
+    " ║  Comments live in KOLVE.DAT, saved settings in KOLVE.CFG.               ║",
+    " ╚═════════════════════════════════════════════════════════════════════════╝",
+};
+constexpr std::string_view ExitNoticeColours[] = {
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGWWWWWWWWWWWWWWWWYYYYYYYYYYYYWGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+};
+// clang-format on
+
 TEST_F(LifecycleTest, ExitNoticeTitleRowAndFrame) {
     EXPECT_EQ(endWith([] { exitSequence(); }), 0);
-    EXPECT_CELLS(1, 1, " \xC9", LightGrey, Black);
-    EXPECT_CELLS(3, 1, std::string(73, '\xCD'), LightGrey, Black);
-    EXPECT_CELLS(76, 1, "\xBB", LightGrey, Black);
-    EXPECT_CELLS(2, 2, "\xBA", LightGrey, Black);
-    EXPECT_CELLS(11, 2, "KOLVE-Launcher [", White, Black);
-    EXPECT_CELLS(27, 2, "VERSION 1.06", Yellow, Black);
-    EXPECT_CELLS(39, 2, "]", White, Black);
-    EXPECT_CELLS(76, 2, "\xBA", LightGrey, Black);
-    int bottom = 3;
-    while (bottom < 25 && cell(2, bottom).ch == 0xBA) ++bottom;
-    EXPECT_CELLS(2, bottom, "\xC8" + std::string(73, '\xCD') + "\xBC", LightGrey, Black);
-    EXPECT_EQ(cursorRow(), bottom + 1) << "the cursor ends below the notice";
+    expectPicture(1, 1, ExitNoticeText, ExitNoticeColours, true);
+    EXPECT_EQ(cursorRow(), 7) << "the cursor ends below the notice";
     EXPECT_EQ(cursorColumn(), 1);
     EXPECT_EQ(screenModel().cursorShape, CursorNormal);
-    EXPECT_EQ(screenText(77, 1, 4), "    ") << "nothing beyond the frame";
 }
 
 TEST_F(LifecycleTest, ExitReturnsToTheHomeDriveAndDirectory) {

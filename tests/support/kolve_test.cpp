@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/launcher_state.h"
+#include "core/picture.h"
 #include "platform/dos.h"
 
 namespace {
@@ -65,6 +66,41 @@ std::string KolveTest::readFile(const std::filesystem::path& path) {
 
 void KolveTest::makeDirectory(const std::filesystem::path& path) {
     std::filesystem::create_directories(path);
+}
+
+namespace {
+
+// The colour letter of a cell, '?' for colours no picture uses.
+char colourLetter(const Cell& cell) {
+    for (char letter : std::string_view("WYRMCGDBwym")) {
+        int foreground = 0, background = 0;
+        pictureColour(letter, foreground, background);
+        if (cell.fg == foreground && cell.bg == background) return letter;
+    }
+    return '?';
+}
+
+}  // namespace
+
+void KolveTest::expectPicture(int column, int row, std::span<const std::string_view> text,
+                              std::span<const std::string_view> colours, bool restBlank) {
+    ASSERT_EQ(text.size(), colours.size()) << "a colour row for every text row";
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        const int y = row + static_cast<int>(r);
+        SCOPED_TRACE("row " + std::to_string(y));
+        const std::string expected = cp437FromUtf8(text[r]);
+        ASSERT_EQ(expected.size(), colours[r].size()) << "the colour row is as long as the text";
+        const int width = static_cast<int>(expected.size());
+        EXPECT_EQ(screenText(column, y, width), expected);
+        std::string shown;
+        for (int i = 0; i < width; ++i) shown.push_back(colourLetter(cell(column + i, y)));
+        EXPECT_EQ(shown, colours[r]);
+        const int rest = ScreenColumns + 1 - column - width;
+        if (restBlank && rest > 0) {
+            EXPECT_EQ(screenText(column + width, y, rest),
+                      std::string(static_cast<std::size_t>(rest), ' '));
+        }
+    }
 }
 
 std::string KolveTest::screenText(int column, int row, int length) const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,12 @@ class KolveTest : public ::testing::Test {
     // A whole row, trailing blanks kept.
     std::string screenRow(int row) const { return screenText(1, row, 80); }
     const Cell& cell(int column, int row) const { return screenModel().at(column, row); }
+
+    // Expects the picture on the screen from column, row, row by row: the
+    // text (UTF-8, as in core/picture.h) and the colour letters of every
+    // cell. With restBlank the cells right of each row hold blanks too.
+    void expectPicture(int column, int row, std::span<const std::string_view> text,
+                       std::span<const std::string_view> colours, bool restBlank = false);
 
   private:
     std::filesystem::path root_;
