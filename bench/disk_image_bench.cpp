@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/disk_file_source.h"
 #include "browser/disk_image.h"
 #include "platform/dos.h"
 #include "platform/read_only_file.h"
@@ -66,18 +67,6 @@ void BM_DiskReportOfA16MbImageInMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DiskReportOfA16MbImageInMemory);
-
-class FileSource final : public ByteSource {
-  public:
-    explicit FileSource(ReadOnlyFile& file) : file_(file) {}
-    std::uint64_t size() const override { return file_.size(); }
-    std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) override {
-        return file_.readAt(offset, out, length);
-    }
-
-  private:
-    ReadOnlyFile& file_;
-};
 
 // Open, read and close, as D does; the file is in the page cache.
 void BM_DiskReportOfA16MbImageFile(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/disk_file_source.h"
 #include "browser/disk_image.h"
 #include "core/box.h"
 #include "core/command_key.h"
@@ -23,39 +24,6 @@ constexpr int FirstReportRow = 4, LastReportRow = 22;
 constexpr int ReportRows = LastReportRow - FirstReportRow + 1;
 constexpr int EntryColumns = 3;
 
-class FileSource final : public ByteSource {
-  public:
-    explicit FileSource(ReadOnlyFile& file) : file_(file) {}
-    std::uint64_t size() const override { return file_.size(); }
-    std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) override {
-        return file_.readAt(offset, out, length);
-    }
-
-  private:
-    ReadOnlyFile& file_;
-};
-
-// A host path's UTF-8 as cells: each character its code page 437 byte, '?'
-// where there is none (or the bytes are no UTF-8).
-std::string asCells(std::string_view utf8) {
-    std::string cells;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
-        for (int k = 1; k < length && valid; ++k) {
-            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const int byte = valid && code >= 0x20 ? cp437FromUnicode(code) : -1;
-        cells += byte < 0 ? '?' : static_cast<char>(byte);
-        i += valid ? length : 1;
-    }
-    return cells;
-}
-
 void wrapInto(std::vector<std::string>& lines, const std::string& text) {
     for (std::size_t at = 0; at < text.size() || at == 0; at += TextWidth) {
         lines.push_back(text.substr(at, TextWidth));
@@ -67,7 +35,7 @@ std::vector<std::string> reportFor(std::string_view dosPath, std::string_view na
     ReadOnlyFile file;
     const int code = file.open(dosPath);
     std::vector<std::string> lines;
-    wrapInto(lines, "Host file: " + asCells(file.hostPath()));
+    wrapInto(lines, "Host file: " + cp437CellsOfUtf8(file.hostPath()));
     if (code != 0) {
         if (code == ErrFileNotFound || code == ErrPathNotFound)
             lines.push_back("The image cannot be opened: it is not there");

@@ -42,41 +42,13 @@ struct FullNames {
     std::int64_t lastTyped = 0;
 };
 
-// A host name as cells: UTF-8 read as characters and shown as their code
-// page 437 glyphs; a byte that is no character, a character the code page
-// lacks and every control character become '?'.
-std::string cellsOf(std::string_view host) {
-    std::string cells;
-    for (std::size_t at = 0; at < host.size();) {
-        unsigned char lead = static_cast<unsigned char>(host[at]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        bool valid = length > 0 && at + static_cast<std::size_t>(length) <= host.size();
-        for (int i = 1; valid && i < length; ++i) {
-            unsigned char next = static_cast<unsigned char>(host[at + static_cast<std::size_t>(i)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        int byte = valid && code >= 0x20 && code != 0x7F ? cp437FromUnicode(code) : -1;
-        cells.push_back(byte >= 0x20 ? static_cast<char>(byte) : '?');
-        at += valid ? static_cast<std::size_t>(length) : 1;
-    }
-    return cells;
-}
-
 // The host name behind a row, found through the DOS world as any path is.
 std::string hostNameOf(const CatalogueEntry& entry, std::string_view folder) {
-    if (entry.kind == Drive) return cellsOf(hostPathOf(std::string(entry.name.view()) + "\\"));
+    if (entry.kind == Drive)
+        return cp437CellsOfUtf8(hostPathOf(std::string(entry.name.view()) + "\\"));
     if (entry.name == "..") return "..";
     std::string host = hostPathOf(std::string(folder).append(entry.name.view()));
-    return cellsOf(host.substr(host.rfind('/') + 1));
+    return cp437CellsOfUtf8(host.substr(host.rfind('/') + 1));
 }
 
 char upper(char c) {
@@ -121,7 +93,7 @@ void drawFolder(std::string_view folder) {
     constexpr std::size_t Width = Right - 12;
     std::string dos(folder.empty() ? currentDirectory() : folder);
     put(12, FolderRow, tailOf(dos, Width), White);
-    put(12, HostRow, tailOf(cellsOf(hostPathOf(dos)), Width), White);
+    put(12, HostRow, tailOf(cp437CellsOfUtf8(hostPathOf(dos)), Width), White);
 }
 
 int rowColour(const CatalogueEntry& entry, bool highlighted) {

@@ -77,3 +77,23 @@ int cp437FromUnicode(char32_t codePoint) {
     if (it == table.end() || it->codePoint != codePoint) return -1;
     return it->byte;
 }
+
+std::string cp437CellsOfUtf8(std::string_view utf8) {
+    std::string cells;
+    cells.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+        for (int k = 1; k < length && valid; ++k) {
+            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const int byte = valid && code >= 0x20 && code != 0x7F ? cp437FromUnicode(code) : -1;
+        cells += byte < 0x20 ? '?' : static_cast<char>(byte);
+        i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return cells;
+}
