@@ -4,6 +4,7 @@
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/temp_files.h"
 #include "shell/launcher_state.h"
 #include "shell/shell.h"
 
@@ -100,6 +101,8 @@ void spawnXlit() {
     clearScreen();
     std::string folder = xlitFolder();
     if (!folder.empty()) changeDirectoryOrFail(directoryToEnter(folder));
+    // Copies that a crash left half made during an earlier staging.
+    removeStaleTemporaryFiles(currentDirectory());
 
     // What the interpreter says while it copies stays unseen, black on black.
     blankCopyArea(Black);

@@ -14,14 +14,22 @@ int openExisting(std::string_view dosPath, int flags, int& fd, std::string& host
     if (int code = dosworld::resolve(dosPath, hostPath)) return code;
     struct stat st;
     if (stat(hostPath.c_str(), &st) != 0) return dosworld::openError(errno, hostPath);
-    if (S_ISDIR(st.st_mode)) return ErrAccessDenied;
+    // A directory, a device, a pipe or a socket is no DOS file: reading one
+    // could wait or run on for ever (a KOLVE.DAT linked to /dev/zero would
+    // hang every lookup), opening a pipe for writing waits for a reader.
+    if (!S_ISREG(st.st_mode)) return ErrAccessDenied;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    // A device or a pipe is no DOS file: reading one could wait or run on
-    // for ever (a KOLVE.DAT linked to /dev/zero would hang every lookup).
-    if (!writing && !S_ISREG(st.st_mode)) return ErrAccessDenied;
     if (writing && isReadOnly(st)) return ErrAccessDenied;
-    fd = faulted(FaultPoint::Open) ? -1 : open(hostPath.c_str(), flags | O_CLOEXEC);
+    // Without waiting, and looked at again once open: the name may have
+    // been given to a pipe since the test above. An ordinary file ignores
+    // O_NONBLOCK.
+    fd = faulted(FaultPoint::Open) ? -1 : open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return dosworld::openError(errno, hostPath);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        return ErrAccessDenied;
+    }
     return 0;
 }
 

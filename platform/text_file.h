@@ -30,7 +30,7 @@ struct TextFileState {
     int fd = -1;
     std::string hostPath;  // the file itself
     // Creating: the new content goes here and is renamed over hostPath when
-    // complete; empty when writing straight into a device.
+    // complete.
     std::string tempPath;
 
     // Reading: the window [start, end) of buffer holds the next bytes;

@@ -11,6 +11,7 @@
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
 #include "platform/file_open.h"
+#include "platform/temp_files.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -37,26 +38,25 @@ mode_t newFileMode() {
 }
 
 // Opens the file that receives a creation's content: a new file beside the
-// target, or the device itself. 0 or the DOS error.
+// target, named after this process so that a later run can tell one left
+// by a crash from one still being written. 0 or the DOS error.
 int openForCreation(TextFileState& s) {
     struct stat st;
     bool exists = stat(s.hostPath.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return dosworld::dosError(errno);
-    if (exists && (S_ISDIR(st.st_mode) || isReadOnly(st))) return ErrAccessDenied;
+    // Only an ordinary file is replaced: a directory, a device, a pipe or a
+    // socket at the name is refused, never written into (a pipe without a
+    // reader would hold the save for ever) nor renamed over.
+    if (exists && (!S_ISREG(st.st_mode) || isReadOnly(st))) return ErrAccessDenied;
     if (!exists) {
         struct stat dir;
         if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
             return ErrPathNotFound;
     }
-    if (exists && !S_ISREG(st.st_mode)) {
-        s.fd = faulted(FaultPoint::Open) ? -1
-                                         : open(s.hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return s.fd < 0 ? dosworld::dosError(errno) : 0;
-    }
     if (exists) s.hostPath = replacedFile(s.hostPath);
     std::size_t slash = s.hostPath.rfind('/');
     std::string temp =
-        s.hostPath.substr(0, slash + 1) + "." + s.hostPath.substr(slash + 1) + ".kolve-XXXXXX";
+        s.hostPath.substr(0, slash + 1) + temporaryName(s.hostPath.substr(slash + 1), getpid());
     int fd = faulted(FaultPoint::Open) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return dosworld::dosError(errno);
     s.fd = fd;

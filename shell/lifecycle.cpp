@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/dos.h"
+#include "platform/temp_files.h"
 #include "shell/launcher_state.h"
 #include "shell/shell.h"
 
@@ -73,6 +74,8 @@ void startUp() {
     writeText("KOLVE Configuration Test.....");
     writeLineEnd();
 
+    // The home folder: what a crash left there during a save goes first.
+    removeStaleTemporaryFiles(currentDirectory());
     loadConfiguration();
     probeEnvironment();
 
