@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz fuzz-long clean
 
 all: build
 
@@ -35,6 +35,11 @@ bench: build
 
 fuzz: deps
 	@bash scripts/run-fuzz.sh
+
+# Every fuzz target to ten million executions (or 30 minutes), four at a
+# time, then longer soak runs with other seeds.
+fuzz-long: build
+	@bash scripts/run-fuzz.sh long
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct ByteFileState {
     std::string hostPath;
 
     ~ByteFileState() {
-        if (fd >= 0) close(fd);
+        if (fd >= 0) filecall::close(fd);
     }
 };
 
@@ -75,7 +76,7 @@ std::int32_t byteSize(ByteFile& f) {
     ByteFileState& s = opened(f, "byteSize");
     flush(s, "byteSize");
     struct stat st;
-    if (fstat(s.fd, &st) != 0) runtimeError(dosworld::dosError(errno), "byteSize");
+    if (filecall::fstat(s.fd, &st) != 0) runtimeError(dosworld::dosError(errno), "byteSize");
     return st.st_size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(st.st_size);
 }
 
@@ -101,7 +102,7 @@ void byteClose(ByteFile& f) {
     flush(s, "byteClose");
     int fd = s.fd;
     s.fd = -1;
-    if ((close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
+    if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
         runtimeError(ErrDiskWrite, "byteClose");
     f.state.reset();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/file_calls.h"
 
 // Bytes read from a file. They are not cleared first: every byte is read
 // into before it is looked at, and a lookup opens the file on every key.
@@ -48,8 +49,8 @@ struct TextFileState {
     long long written = 0;
 
     ~TextFileState() {
-        if (fd >= 0) close(fd);
-        if (!tempPath.empty()) unlink(tempPath.c_str());
+        if (fd >= 0) filecall::close(fd);
+        if (!tempPath.empty()) filecall::unlink(tempPath.c_str());
     }
 };
 

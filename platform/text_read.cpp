@@ -11,6 +11,7 @@
 
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 #include "platform/text_file.h"
 
@@ -59,7 +60,7 @@ void refill(TextFileState& s, std::size_t wanted, const char* operation) {
             placeWindow(s, ReadBuffer(std::max(s.buffer.size() * 2, s.end + ReadChunk + Page)));
         ssize_t n = faulted(FaultPoint::Read)
                         ? -1
-                        : read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
+                        : filecall::read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) runtimeError(dosworld::dosError(errno), operation);
         const char* fresh = s.buffer.data() + s.end;

@@ -10,6 +10,7 @@
 
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 #include "platform/temp_files.h"
 #include "platform/text_file.h"
@@ -27,8 +28,7 @@ std::string directoryOf(const std::string& hostPath) {
 // The file a creation replaces: the target of a symbolic link, so that the
 // link stays.
 std::string replacedFile(const std::string& hostPath) {
-    char real[PATH_MAX];
-    return realpath(hostPath.c_str(), real) ? std::string(real) : hostPath;
+    return filecall::realPath(hostPath);
 }
 
 mode_t newFileMode() {
@@ -42,7 +42,7 @@ mode_t newFileMode() {
 // by a crash from one still being written. 0 or the DOS error.
 int openForCreation(TextFileState& s) {
     struct stat st;
-    bool exists = stat(s.hostPath.c_str(), &st) == 0;
+    bool exists = filecall::stat(s.hostPath.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return dosworld::dosError(errno);
     // Only an ordinary file is replaced: a directory, a device, a pipe or a
     // socket at the name is refused, never written into (a pipe without a
@@ -57,7 +57,7 @@ int openForCreation(TextFileState& s) {
     std::size_t slash = s.hostPath.rfind('/');
     std::string temp =
         s.hostPath.substr(0, slash + 1) + temporaryName(s.hostPath.substr(slash + 1), getpid());
-    int fd = faulted(FaultPoint::Open) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
+    int fd = faulted(FaultPoint::Open) ? -1 : filecall::makeTemporary(temp.data(), O_CLOEXEC);
     if (fd < 0) return dosworld::dosError(errno);
     s.fd = fd;
     s.tempPath = temp;
@@ -75,9 +75,9 @@ int openForCreation(TextFileState& s) {
 // Ends the program with a failed write, leaving no new file behind: the
 // real end exits without unwinding.
 [[noreturn]] void failWriting(TextFileState& s, int code, const char* operation) {
-    if (s.fd >= 0) close(s.fd);
+    if (s.fd >= 0) filecall::close(s.fd);
     s.fd = -1;
-    if (!s.tempPath.empty()) unlink(s.tempPath.c_str());
+    if (!s.tempPath.empty()) filecall::unlink(s.tempPath.c_str());
     s.tempPath.clear();
     runtimeError(code, operation);
 }
@@ -101,11 +101,13 @@ void put(TextFile& f, std::string_view text, const char* operation) {
 void finishCreation(TextFileState& s) {
     flush(s, "textClose");
     if (s.tempPath.empty()) return;
-    if (fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
+    if (filecall::fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
     int fd = s.fd;
     s.fd = -1;
-    if (close(fd) != 0 || faulted(FaultPoint::Close)) failWriting(s, ErrDiskWrite, "textClose");
-    if (faulted(FaultPoint::Rename) || rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
+    if (filecall::close(fd) != 0 || faulted(FaultPoint::Close))
+        failWriting(s, ErrDiskWrite, "textClose");
+    if (faulted(FaultPoint::Rename) ||
+        filecall::rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
         failWriting(s, dosworld::dosError(errno), "textClose");
     s.tempPath.clear();
     dospath::forgetListings();
@@ -153,7 +155,7 @@ void textClose(TextFile& f) {
     if (s.fd >= 0) {
         int fd = s.fd;
         s.fd = -1;
-        if ((close(fd) != 0 || faulted(FaultPoint::Close)) &&
+        if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) &&
             s.mode != TextFileState::Mode::Reading)
             runtimeError(ErrDiskWrite, "textClose");
     }

@@ -33,6 +33,9 @@ struct DosName {
 // The entries of one host directory with their 8.3 names ("." and ".."
 // left out). The same content always yields the same aliases.
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
+// The names a directory of these host entries gets, in DOS name order,
+// without a look at the file system.
+std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames);
 
 // A full DOS path ("C:\ATARI\IMAGES\GAME.ATR") to its host path: each part
 // matched through the 8.3 names without regard to case, parts that do not

@@ -1,24 +1,58 @@
 // Any host names in a folder and any DOS path: every entry gets a proper,
 // unique 8.3 name, and a resolved path never leaves its drive's folder.
+// The names are given to the naming itself, over memory; the paths are
+// resolved in a folder of awkward names made once.
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dospath/dos_path.h"
 #include "tests/fuzz/harness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    resetFuzzWorld();
-    std::filesystem::path folder = fuzzDriveC() / "names";
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder);
-    dospath::forgetListings();
+namespace {
 
-    // Lines: host names to create; the last line is a DOS path to resolve.
+// Enough for every way names collide, few enough to keep each input quick.
+constexpr std::size_t MostNames = 32;
+
+// Names that need aliases, case variants, a link out of the drive and
+// one back into it; made on the first input.
+void makeNamedFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "Long Folder Name" / "deeper");
+    for (const char* name : {"game.atr", "GAME.ATR", "Game.Atr", "a b c.atr", "très.atr", "..x",
+                             ".hidden", "many.dots.in.name", "LONGNAME~1.ATR"})
+        writeHostFile(folder / name, "x");
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink("/", folder / "out", ignored);
+    std::filesystem::create_directory_symlink("..", folder / "up", ignored);
+}
+
+void checkNames(const std::vector<dospath::DosName>& names) {
+    std::set<std::string> seen;
+    for (const dospath::DosName& name : names) {
+        if (!dospath::isValidDosName(name.dos)) std::abort();
+        for (char c : name.dos)
+            if (c >= 'a' && c <= 'z') std::abort();
+        if (!seen.insert(name.dos).second) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = fuzzDriveC() / "NAMES";
+    static bool made = false;
+    if (!made) {
+        resetFuzzWorld();
+        makeNamedFolder(folder);
+        made = true;
+    }
+
+    // Lines: host names; the last line is a DOS path to resolve. A folder
+    // holds each name once, and never "/" or NUL, "." or "..".
     std::string_view text = asText(data, size);
     std::string_view dosPath;
-    int created = 0;
+    std::set<std::string> hosts;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -27,21 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             dosPath = line;
             break;
         }
-        if (line.empty() || line.size() > 200 || line == "." || line == ".." ||
+        if (line.empty() || line.size() > 255 || line == "." || line == ".." ||
             line.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
-            created >= 40)
+            hosts.size() == MostNames)
             continue;
-        writeHostFile(folder / std::string(line), "x");
-        ++created;
+        hosts.emplace(line);
     }
-
-    std::set<std::string> seen;
-    for (const dospath::DosName& name : dospath::dosNamesOf(folder.string())) {
-        if (!dospath::isValidDosName(name.dos)) std::abort();
-        for (char c : name.dos)
-            if (c >= 'a' && c <= 'z') std::abort();
-        if (!seen.insert(name.dos).second) std::abort();
-    }
+    std::vector<dospath::DosName> names =
+        dospath::dosNamesFor(std::vector<std::string>(hosts.begin(), hosts.end()));
+    if (names.size() != hosts.size()) std::abort();
+    checkNames(names);
+    // The same names in another order give the same aliases.
+    std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
+    std::vector<dospath::DosName> again = dospath::dosNamesFor(reversed);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].dos != again[i].dos || names[i].host != again[i].host) std::abort();
 
     dospath::DriveMap map;
     std::string error;
