@@ -26,6 +26,7 @@ struct ByteFileState {
     long long position = 0;
     std::string pending;  // bytes for [pendingAt, pendingAt + size)
     long long pendingAt = 0;
+    std::string dosPath;
     std::string hostPath;
 
     ~ByteFileState() {
@@ -48,7 +49,8 @@ ByteFileState& opened(ByteFile& f, const char* operation) {
 void flush(ByteFileState& s, const char* operation) {
     if (s.pending.empty()) return;
     if (!writeAllAt(s.fd, s.pending.data(), s.pending.size(), s.pendingAt))
-        runtimeError(ErrDiskWrite, operation);
+        runtimeError(ErrDiskWrite, operation,
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     s.pending.clear();
 }
 
@@ -57,8 +59,9 @@ void openBytes(ByteFile& f, std::string_view path, bool writable, const char* op
     dosworld::noteOperation();
     auto s = std::make_unique<ByteFileState>();
     s->writable = writable;
+    s->dosPath = path;
     if (int code = openExisting(path, writable ? O_RDWR : O_RDONLY, s->fd, s->hostPath))
-        runtimeError(code, operation);
+        runtimeError(code, operation, faultSubject(path, s->hostPath, openFailure()));
     f.state = std::move(s);
 }
 
@@ -76,7 +79,9 @@ std::int32_t byteSize(ByteFile& f) {
     ByteFileState& s = opened(f, "byteSize");
     flush(s, "byteSize");
     struct stat st;
-    if (filecall::fstat(s.fd, &st) != 0) runtimeError(dosworld::dosError(errno), "byteSize");
+    if (filecall::fstat(s.fd, &st) != 0)
+        runtimeError(dosworld::dosError(errno), "byteSize",
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     return st.st_size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(st.st_size);
 }
 
@@ -103,6 +108,7 @@ void byteClose(ByteFile& f) {
     int fd = s.fd;
     s.fd = -1;
     if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
-        runtimeError(ErrDiskWrite, "byteClose");
+        runtimeError(ErrDiskWrite, "byteClose",
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     f.state.reset();
 }

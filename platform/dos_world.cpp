@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_open.h"
 
 namespace {
 
@@ -229,7 +230,9 @@ int changeDirectory(std::string_view path) {
 }
 
 void changeDirectoryOrFail(std::string_view path) {
-    if (int code = changeDirectory(path)) runtimeError(code, "changeDirectory");
+    if (int code = changeDirectory(path))
+        runtimeError(code, "changeDirectory",
+                     faultSubject(path, hostPathOf(expandPath(path)), reasonOfCode(code)));
 }
 
 std::string expandPath(std::string_view path) {

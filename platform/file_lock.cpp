@@ -20,7 +20,8 @@
 FileLock::FileLock(std::string_view path) {
     dosworld::noteOperation();
     std::string hostPath;
-    if (int code = openExisting(path, O_RDONLY, fd_, hostPath)) runtimeError(code, "textOpenRead");
+    if (int code = openExisting(path, O_RDONLY, fd_, hostPath))
+        runtimeError(code, "textOpenRead", faultSubject(path, hostPath, openFailure()));
     while (filecall::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         // A file system without locks: store unguarded rather than refuse

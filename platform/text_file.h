@@ -29,6 +29,7 @@ struct TextFileState {
     enum class Mode { Reading, Creating, Appending };
     Mode mode = Mode::Reading;
     int fd = -1;
+    std::string dosPath;   // as the program named it
     std::string hostPath;  // the file itself
     // Creating: the new content goes here and is renamed over hostPath when
     // complete.

@@ -43,22 +43,39 @@ mode_t newFileMode() {
 int openForCreation(TextFileState& s) {
     struct stat st;
     bool exists = filecall::stat(s.hostPath.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return dosworld::dosError(errno);
+    if (!exists && errno != ENOENT) {
+        const int error = errno;
+        noteOpenFailure(hostReason(error));
+        return dosworld::dosError(error);
+    }
     // Only an ordinary file is replaced: a directory, a device, a pipe or a
     // socket at the name is refused, never written into (a pipe without a
     // reader would hold the save for ever) nor renamed over.
-    if (exists && (!S_ISREG(st.st_mode) || isReadOnly(st))) return ErrAccessDenied;
+    if (exists && !S_ISREG(st.st_mode)) {
+        noteOpenFailure(notAFile(st));
+        return ErrAccessDenied;
+    }
+    if (exists && isReadOnly(st)) {
+        noteOpenFailure("read-only: it has no write permission bit");
+        return ErrAccessDenied;
+    }
     if (!exists) {
         struct stat dir;
-        if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+            noteOpenFailure("its folder " + directoryOf(s.hostPath) + " does not exist");
             return ErrPathNotFound;
+        }
     }
     if (exists) s.hostPath = replacedFile(s.hostPath);
     std::size_t slash = s.hostPath.rfind('/');
     std::string temp =
         s.hostPath.substr(0, slash + 1) + temporaryName(s.hostPath.substr(slash + 1), getpid());
     int fd = faulted(FaultPoint::Open) ? -1 : filecall::makeTemporary(temp.data(), O_CLOEXEC);
-    if (fd < 0) return dosworld::dosError(errno);
+    if (fd < 0) {
+        const int error = errno;
+        noteOpenFailure(hostReason(error));
+        return dosworld::dosError(error);
+    }
     s.fd = fd;
     s.tempPath = temp;
     if (exists) {
@@ -74,12 +91,12 @@ int openForCreation(TextFileState& s) {
 
 // Ends the program with a failed write, leaving no new file behind: the
 // real end exits without unwinding.
-[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation) {
+[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation, int error) {
     if (s.fd >= 0) filecall::close(s.fd);
     s.fd = -1;
     if (!s.tempPath.empty()) filecall::unlink(s.tempPath.c_str());
     s.tempPath.clear();
-    runtimeError(code, operation);
+    runtimeError(code, operation, faultSubject(s.dosPath, s.hostPath, hostReason(error)));
 }
 
 // Sends what is pending to the file; ends the program with 101 when it
@@ -87,7 +104,7 @@ int openForCreation(TextFileState& s) {
 void flush(TextFileState& s, const char* operation) {
     if (s.pending.empty()) return;
     if (!writeAll(s.fd, s.pending.data(), s.pending.size()))
-        failWriting(s, ErrDiskWrite, operation);
+        failWriting(s, ErrDiskWrite, operation, errno);
     s.written += static_cast<long long>(s.pending.size());
     s.pending.clear();
 }
@@ -101,14 +118,15 @@ void put(TextFile& f, std::string_view text, const char* operation) {
 void finishCreation(TextFileState& s) {
     flush(s, "textClose");
     if (s.tempPath.empty()) return;
-    if (filecall::fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
+    if (filecall::fsync(s.fd) != 0 && errno != EINVAL)
+        failWriting(s, ErrDiskWrite, "textClose", errno);
     int fd = s.fd;
     s.fd = -1;
     if (filecall::close(fd) != 0 || faulted(FaultPoint::Close))
-        failWriting(s, ErrDiskWrite, "textClose");
+        failWriting(s, ErrDiskWrite, "textClose", errno);
     if (faulted(FaultPoint::Rename) ||
         filecall::rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
-        failWriting(s, dosworld::dosError(errno), "textClose");
+        failWriting(s, dosworld::dosError(errno), "textClose", errno);
     s.tempPath.clear();
     dospath::forgetListings();
 }
@@ -130,8 +148,11 @@ void textCreate(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
     s->mode = TextFileState::Mode::Creating;
-    if (int code = dosworld::resolve(path, s->hostPath)) runtimeError(code, "textCreate");
-    if (int code = openForCreation(*s)) runtimeError(code, "textCreate");
+    s->dosPath = path;
+    if (int code = dosworld::resolve(path, s->hostPath))
+        runtimeError(code, "textCreate", faultSubject(path, s->hostPath, reasonOfCode(code)));
+    if (int code = openForCreation(*s))
+        runtimeError(code, "textCreate", faultSubject(path, s->hostPath, openFailure()));
     s->pending.reserve(WriteBuffer);
     f.state = std::move(s);
 }
@@ -140,8 +161,9 @@ void textOpenAppend(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
     s->mode = TextFileState::Mode::Appending;
+    s->dosPath = path;
     if (int code = openExisting(path, O_WRONLY | O_APPEND, s->fd, s->hostPath))
-        runtimeError(code, "textOpenAppend");
+        runtimeError(code, "textOpenAppend", faultSubject(path, s->hostPath, openFailure()));
     s->pending.reserve(WriteBuffer);
     f.state = std::move(s);
 }
@@ -157,7 +179,8 @@ void textClose(TextFile& f) {
         s.fd = -1;
         if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) &&
             s.mode != TextFileState::Mode::Reading)
-            runtimeError(ErrDiskWrite, "textClose");
+            runtimeError(ErrDiskWrite, "textClose",
+                         faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     }
     f.state.reset();
 }
