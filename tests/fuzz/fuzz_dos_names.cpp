@@ -13,7 +13,7 @@
 namespace {
 
 // Enough for every way names collide, few enough to keep each input quick.
-constexpr std::size_t MostNames = 32;
+constexpr std::size_t MostNames = 16;
 
 // Names that need aliases, case variants, a link out of the drive and
 // one back into it; made on the first input.
