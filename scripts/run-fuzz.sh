@@ -9,6 +9,7 @@
 #                      FUZZ_MAX_SECONDS (1,800), FUZZ_JOBS (4) at a time,
 #                      then the soak test with SOAK_SEEDS other seeds
 #
+# FUZZ_TARGETS ("config text_scan") runs only those targets.
 # Each run's log is build-fuzz/fuzz_NAME.log; build-fuzz/summary.md gets a
 # row per target: executions, seconds, executions per second, outcome.
 set -euo pipefail
@@ -72,7 +73,10 @@ echo '| Target | Executions | Seconds | Per second | Outcome |' >build-fuzz/summ
 echo '|---|---|---|---|---|' >>build-fuzz/summary.md
 jobs_list=()
 for target in build-fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$target" ] && jobs_list+=("run_target $target")
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" ${name#fuzz_} "* ]]; then continue; fi
+    jobs_list+=("run_target $target")
 done
 if [ "$mode" = long ]; then
     # The soak runs use the plain build, which `make fuzz-long` makes first.
