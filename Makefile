@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON
 
-.PHONY: all deps build run deb test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps build run deb test test-plain test-sanitize bench fuzz fuzz-long clean
 
 all: build
 
@@ -39,6 +39,11 @@ bench: build
 
 fuzz: deps
 	@bash scripts/run-fuzz.sh
+
+# Every fuzz target to ten million executions (or 30 minutes), four at a
+# time, then longer soak runs with other seeds.
+fuzz-long: build
+	@bash scripts/run-fuzz.sh long
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -40,24 +40,38 @@ std::string buildRecord(std::string_view name, std::string_view comment) {
     return record;
 }
 
-// The first line of the key, and whether the record can be written over it.
+// The first line of the key, and how the record can be written over it.
 struct Match {
     bool found = false;
     bool rewritable = false;
     std::int32_t position = 0;  // byte offset of the line's first character
+    // The bytes written over the line: the record and its CR, or only its
+    // 152 characters where the line runs on.
+    std::size_t rewriteLength = RecordLength + 1;
     // No match, and the file ends inside a line (cut short while another
-    // program or a crash wrote it): a record appended there would only
-    // lengthen that line, and no lookup would find it.
+    // program or a crash wrote it, a line that runs on without a CR, a file
+    // of LF line ends): a record appended there would only lengthen that
+    // line, and no lookup would find it.
     bool endsInsideLine = false;
 };
 
-// The new record may only cover the old one's own bytes: a line of 152
-// characters and its CR (an LF after the CR stays), or a cut-off last line
-// with nothing behind it. A shorter or longer line would lose the bytes
-// after it, so it is left alone.
-bool coversOnlyItself(TextFile& reader, ByteFile& bytes, std::size_t length) {
-    if (length == RecordLength && textRead(reader, 1).empty() && !textEof(reader)) return true;
-    return textEof(reader) && textPosition(reader) == byteSize(bytes);
+// The new record may only cover the old one's own bytes: the 152
+// characters every reader takes as the record (a CR after them stays, and
+// so do the characters of a line that runs on), or a cut-off last line
+// with nothing behind it. A shorter line would lose the bytes after it, so
+// it is left alone.
+bool coverMatch(TextFile& reader, ByteFile& bytes, std::size_t length, Match& match) {
+    if (textEof(reader) && textPosition(reader) == byteSize(bytes)) return true;
+    match.rewriteLength = RecordLength;
+    return length == RecordLength;
+}
+
+// Reads on to the end of the line the reader is in. True when the file
+// ends there without a CR.
+bool lineRunsToEnd(TextFile& reader) {
+    while (!textEof(reader))
+        if (textRead(reader, RecordLength).empty()) return false;
+    return true;
 }
 
 // The lookup's scan, with each line's true start taken from the reader: a
@@ -72,13 +86,13 @@ Match findRecord(TextFile& reader, ByteFile& bytes, std::string_view key) {
             match.found = true;
             match.position = start;
             match.rewritable =
-                start <= LastRewritableStart && coversOnlyItself(reader, bytes, line.size());
+                start <= LastRewritableStart && coverMatch(reader, bytes, line.size(), match);
             return match;
         }
-        if (textEof(reader)) {
-            // The physical end right behind the text, or a 1Ah: the end for
-            // every reader.
-            match.endsInsideLine = !line.empty() && textPosition(reader) == byteSize(bytes);
+        if (lineRunsToEnd(reader)) {
+            // The physical end inside the line, or a 1Ah: the end for every
+            // reader.
+            match.endsInsideLine = textPosition(reader) == byteSize(bytes);
             break;
         }
         textSkipLine(reader);
@@ -128,7 +142,8 @@ void editComment() {
     std::string record = buildRecord(state.selectedName, comment);
     Match match = findRecord(reader, bytes, key);
     if (match.found && match.rewritable)
-        rewriteRecord(bytes, match.position, record);
+        rewriteRecord(bytes, match.position,
+                      std::string_view(record).substr(0, match.rewriteLength));
     else
         appendRecord(record, match.endsInsideLine);
 

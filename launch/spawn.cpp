@@ -5,6 +5,7 @@
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ void spawnXlit() {
     clearScreen();
     std::string folder = xlitFolder();
     if (!folder.empty()) changeDirectoryOrFail(directoryToEnter(folder));
+    // Copies that a crash left half made during an earlier staging.
+    removeStaleTemporaryFiles(currentDirectory());
 
     // What the interpreter says while it copies stays unseen, black on black.
     blankCopyArea(Black);

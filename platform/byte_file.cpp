@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 
 namespace {
@@ -25,10 +26,11 @@ struct ByteFileState {
     long long position = 0;
     std::string pending;  // bytes for [pendingAt, pendingAt + size)
     long long pendingAt = 0;
+    std::string dosPath;
     std::string hostPath;
 
     ~ByteFileState() {
-        if (fd >= 0) close(fd);
+        if (fd >= 0) filecall::close(fd);
     }
 };
 
@@ -47,7 +49,8 @@ ByteFileState& opened(ByteFile& f, const char* operation) {
 void flush(ByteFileState& s, const char* operation) {
     if (s.pending.empty()) return;
     if (!writeAllAt(s.fd, s.pending.data(), s.pending.size(), s.pendingAt))
-        runtimeError(ErrDiskWrite, operation);
+        runtimeError(ErrDiskWrite, operation,
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     s.pending.clear();
 }
 
@@ -56,8 +59,9 @@ void openBytes(ByteFile& f, std::string_view path, bool writable, const char* op
     dosworld::noteOperation();
     auto s = std::make_unique<ByteFileState>();
     s->writable = writable;
+    s->dosPath = path;
     if (int code = openExisting(path, writable ? O_RDWR : O_RDONLY, s->fd, s->hostPath))
-        runtimeError(code, operation);
+        runtimeError(code, operation, faultSubject(path, s->hostPath, openFailure()));
     f.state = std::move(s);
 }
 
@@ -75,7 +79,9 @@ std::int32_t byteSize(ByteFile& f) {
     ByteFileState& s = opened(f, "byteSize");
     flush(s, "byteSize");
     struct stat st;
-    if (fstat(s.fd, &st) != 0) runtimeError(dosworld::dosError(errno), "byteSize");
+    if (filecall::fstat(s.fd, &st) != 0)
+        runtimeError(dosworld::dosError(errno), "byteSize",
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     return st.st_size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(st.st_size);
 }
 
@@ -101,7 +107,8 @@ void byteClose(ByteFile& f) {
     flush(s, "byteClose");
     int fd = s.fd;
     s.fd = -1;
-    if ((close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
-        runtimeError(ErrDiskWrite, "byteClose");
+    if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) && s.writable)
+        runtimeError(ErrDiskWrite, "byteClose",
+                     faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     f.state.reset();
 }

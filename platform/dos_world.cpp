@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dospath/upper_case.h"
+#include "platform/file_open.h"
 
 namespace {
 
@@ -226,7 +227,9 @@ int changeDirectory(std::string_view path) {
 }
 
 void changeDirectoryOrFail(std::string_view path) {
-    if (int code = changeDirectory(path)) runtimeError(code, "changeDirectory");
+    if (int code = changeDirectory(path))
+        runtimeError(code, "changeDirectory",
+                     faultSubject(path, hostPathOf(expandPath(path)), reasonOfCode(code)));
 }
 
 std::string expandPath(std::string_view path) {

@@ -71,6 +71,17 @@ std::string batchText(std::string_view text) {
     return line;
 }
 
+// Whether a host folder can be written into a mount line as it is: DOSBox
+// cannot quote a quote, and a control character could end the line or be
+// taken apart by the batch reader. A '%' is doubled like any other.
+bool isMountable(std::string_view folder) {
+    for (char c : folder) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 // The private folder of one run, gone afterwards whatever happened.
 class RunFolder {
   public:
@@ -120,16 +131,23 @@ std::string dosboxConfiguration(std::string_view driveMap, std::string_view curr
     std::string text = "# One run of a DOS tool for KOLVE.\n[autoexec]\n";
     dospath::DriveMap map;
     std::string error;
+    std::string notices;
     if (dospath::parseDriveMap(driveMap, map, error)) {
         for (int drive = 1; drive <= 26; ++drive) {
             const std::string& root = map.root[drive];
-            // DOSBox cannot quote a quote; such a folder stays unmounted.
-            if (root.empty() || root.find_first_of("\"\r\n") != std::string::npos) continue;
+            if (root.empty()) continue;
+            const char letter = static_cast<char>('A' + drive - 1);
+            if (!isMountable(root)) {
+                notices += std::string("echo Drive ") + letter +
+                           ": is not mounted: its folder's name cannot be written here.\n";
+                continue;
+            }
             text += "mount ";
-            text += static_cast<char>('A' + drive - 1);
-            text += " \"" + root + "\"\n";
+            text += letter;
+            text += " \"" + batchText(root) + "\"\n";
         }
     }
+    text += notices;
     if (currentDirectory.size() >= 2 && currentDirectory[1] == ':') {
         text += batchText(currentDirectory.substr(0, 2)) + "\n";
         std::string_view rest = currentDirectory.substr(2);

@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 
 // A lock of its own opening, released when that opening closes: the
@@ -19,8 +20,9 @@
 FileLock::FileLock(std::string_view path) {
     dosworld::noteOperation();
     std::string hostPath;
-    if (int code = openExisting(path, O_RDONLY, fd_, hostPath)) runtimeError(code, "textOpenRead");
-    while (flock(fd_, LOCK_EX) != 0) {
+    if (int code = openExisting(path, O_RDONLY, fd_, hostPath))
+        runtimeError(code, "textOpenRead", faultSubject(path, hostPath, openFailure()));
+    while (filecall::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         // A file system without locks: store unguarded rather than refuse
         // the user's comment.
@@ -29,5 +31,5 @@ FileLock::FileLock(std::string_view path) {
 }
 
 FileLock::~FileLock() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) filecall::close(fd_);
 }

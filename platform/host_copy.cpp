@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/fault_hook.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ int createTemporary(const std::string& target, std::string& name) {
         slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory + ".kolve-copy-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++counter);
+        name = directory + copyTemporaryName(::getpid(), ++counter);
         int fd = faulted(FaultPoint::Open)
                      ? -1
                      : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

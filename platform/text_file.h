@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/file_calls.h"
 
 // Bytes read from a file. They are not cleared first: every byte is read
 // into before it is looked at, and a lookup opens the file on every key.
@@ -28,9 +29,10 @@ struct TextFileState {
     enum class Mode { Reading, Creating, Appending };
     Mode mode = Mode::Reading;
     int fd = -1;
+    std::string dosPath;   // as the program named it
     std::string hostPath;  // the file itself
     // Creating: the new content goes here and is renamed over hostPath when
-    // complete; empty when writing straight into a device.
+    // complete.
     std::string tempPath;
 
     // Reading: the window [start, end) of buffer holds the next bytes;
@@ -48,8 +50,8 @@ struct TextFileState {
     long long written = 0;
 
     ~TextFileState() {
-        if (fd >= 0) close(fd);
-        if (!tempPath.empty()) unlink(tempPath.c_str());
+        if (fd >= 0) filecall::close(fd);
+        if (!tempPath.empty()) filecall::unlink(tempPath.c_str());
     }
 };
 

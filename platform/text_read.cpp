@@ -11,6 +11,7 @@
 
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
 #include "platform/text_file.h"
 
@@ -59,9 +60,13 @@ void refill(TextFileState& s, std::size_t wanted, const char* operation) {
             placeWindow(s, ReadBuffer(std::max(s.buffer.size() * 2, s.end + ReadChunk + Page)));
         ssize_t n = faulted(FaultPoint::Read)
                         ? -1
-                        : read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
+                        : filecall::read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) runtimeError(dosworld::dosError(errno), operation);
+        if (n < 0) {
+            const int error = errno;
+            runtimeError(dosworld::dosError(error), operation,
+                         faultSubject(s.dosPath, s.hostPath, hostReason(error)));
+        }
         const char* fresh = s.buffer.data() + s.end;
         const void* ctrlZ = std::memchr(fresh, CtrlZ, static_cast<std::size_t>(n));
         if (n == 0 || ctrlZ) s.ended = true;
@@ -132,8 +137,9 @@ TextFileState& openedForReading(TextFile& f, const char* operation) {
 void textOpenRead(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
+    s->dosPath = path;
     if (int code = openExisting(path, O_RDONLY, s->fd, s->hostPath))
-        runtimeError(code, "textOpenRead");
+        runtimeError(code, "textOpenRead", faultSubject(path, s->hostPath, openFailure()));
     // Room for a chunk after the window's aligned spot in the first pages.
     s->buffer = ReadBuffer(ReadChunk + 2 * Page);
     f.state = std::move(s);
@@ -290,6 +296,15 @@ std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t max
     }
 }
 
+namespace {
+
+[[noreturn]] void notANumber(const TextFileState& s, const std::string& token) {
+    runtimeError(ErrInvalidNumber, "textReadInteger",
+                 faultSubject(s.dosPath, s.hostPath, "\"" + token + "\" is no number"));
+}
+
+}  // namespace
+
 std::int16_t textReadInteger(TextFile& f) {
     TextFileState& s = openedForReading(f, "textReadInteger");
     int c;
@@ -299,12 +314,12 @@ std::int16_t textReadInteger(TextFile& f) {
     constexpr std::size_t LongestToken = 64;
     std::string token;
     while ((c = peek(s, "textReadInteger")) > ' ') {
-        if (token.size() == LongestToken) runtimeError(ErrInvalidNumber, "textReadInteger");
+        if (token.size() == LongestToken) notANumber(s, token);
         token.push_back(static_cast<char>(c));
         ++s.start;
     }
     std::int16_t value = 0;
-    if (!parseInteger(token, value)) runtimeError(ErrInvalidNumber, "textReadInteger");
+    if (!parseInteger(token, value)) notANumber(s, token);
     return value;
 }
 

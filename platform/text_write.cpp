@@ -10,7 +10,9 @@
 
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
+#include "platform/file_calls.h"
 #include "platform/file_open.h"
+#include "platform/temp_files.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -26,8 +28,7 @@ std::string directoryOf(const std::string& hostPath) {
 // The file a creation replaces: the target of a symbolic link, so that the
 // link stays.
 std::string replacedFile(const std::string& hostPath) {
-    char real[PATH_MAX];
-    return realpath(hostPath.c_str(), real) ? std::string(real) : hostPath;
+    return filecall::realPath(hostPath);
 }
 
 mode_t newFileMode() {
@@ -37,28 +38,44 @@ mode_t newFileMode() {
 }
 
 // Opens the file that receives a creation's content: a new file beside the
-// target, or the device itself. 0 or the DOS error.
+// target, named after this process so that a later run can tell one left
+// by a crash from one still being written. 0 or the DOS error.
 int openForCreation(TextFileState& s) {
     struct stat st;
-    bool exists = stat(s.hostPath.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return dosworld::dosError(errno);
-    if (exists && (S_ISDIR(st.st_mode) || isReadOnly(st))) return ErrAccessDenied;
+    bool exists = filecall::stat(s.hostPath.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        const int error = errno;
+        noteOpenFailure(hostReason(error));
+        return dosworld::dosError(error);
+    }
+    // Only an ordinary file is replaced: a directory, a device, a pipe or a
+    // socket at the name is refused, never written into (a pipe without a
+    // reader would hold the save for ever) nor renamed over.
+    if (exists && !S_ISREG(st.st_mode)) {
+        noteOpenFailure(notAFile(st));
+        return ErrAccessDenied;
+    }
+    if (exists && isReadOnly(st)) {
+        noteOpenFailure("read-only: it has no write permission bit");
+        return ErrAccessDenied;
+    }
     if (!exists) {
         struct stat dir;
-        if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        if (stat(directoryOf(s.hostPath).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+            noteOpenFailure("its folder " + directoryOf(s.hostPath) + " does not exist");
             return ErrPathNotFound;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        s.fd = faulted(FaultPoint::Open) ? -1
-                                         : open(s.hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return s.fd < 0 ? dosworld::dosError(errno) : 0;
+        }
     }
     if (exists) s.hostPath = replacedFile(s.hostPath);
     std::size_t slash = s.hostPath.rfind('/');
     std::string temp =
-        s.hostPath.substr(0, slash + 1) + "." + s.hostPath.substr(slash + 1) + ".kolve-XXXXXX";
-    int fd = faulted(FaultPoint::Open) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return dosworld::dosError(errno);
+        s.hostPath.substr(0, slash + 1) + temporaryName(s.hostPath.substr(slash + 1), getpid());
+    int fd = faulted(FaultPoint::Open) ? -1 : filecall::makeTemporary(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        noteOpenFailure(hostReason(error));
+        return dosworld::dosError(error);
+    }
     s.fd = fd;
     s.tempPath = temp;
     if (exists) {
@@ -74,12 +91,12 @@ int openForCreation(TextFileState& s) {
 
 // Ends the program with a failed write, leaving no new file behind: the
 // real end exits without unwinding.
-[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation) {
-    if (s.fd >= 0) close(s.fd);
+[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation, int error) {
+    if (s.fd >= 0) filecall::close(s.fd);
     s.fd = -1;
-    if (!s.tempPath.empty()) unlink(s.tempPath.c_str());
+    if (!s.tempPath.empty()) filecall::unlink(s.tempPath.c_str());
     s.tempPath.clear();
-    runtimeError(code, operation);
+    runtimeError(code, operation, faultSubject(s.dosPath, s.hostPath, hostReason(error)));
 }
 
 // Sends what is pending to the file; ends the program with 101 when it
@@ -87,7 +104,7 @@ int openForCreation(TextFileState& s) {
 void flush(TextFileState& s, const char* operation) {
     if (s.pending.empty()) return;
     if (!writeAll(s.fd, s.pending.data(), s.pending.size()))
-        failWriting(s, ErrDiskWrite, operation);
+        failWriting(s, ErrDiskWrite, operation, errno);
     s.written += static_cast<long long>(s.pending.size());
     s.pending.clear();
 }
@@ -101,12 +118,15 @@ void put(TextFile& f, std::string_view text, const char* operation) {
 void finishCreation(TextFileState& s) {
     flush(s, "textClose");
     if (s.tempPath.empty()) return;
-    if (fsync(s.fd) != 0 && errno != EINVAL) failWriting(s, ErrDiskWrite, "textClose");
+    if (filecall::fsync(s.fd) != 0 && errno != EINVAL)
+        failWriting(s, ErrDiskWrite, "textClose", errno);
     int fd = s.fd;
     s.fd = -1;
-    if (close(fd) != 0 || faulted(FaultPoint::Close)) failWriting(s, ErrDiskWrite, "textClose");
-    if (faulted(FaultPoint::Rename) || rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
-        failWriting(s, dosworld::dosError(errno), "textClose");
+    if (filecall::close(fd) != 0 || faulted(FaultPoint::Close))
+        failWriting(s, ErrDiskWrite, "textClose", errno);
+    if (faulted(FaultPoint::Rename) ||
+        filecall::rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
+        failWriting(s, dosworld::dosError(errno), "textClose", errno);
     s.tempPath.clear();
     dospath::forgetListings();
 }
@@ -128,8 +148,11 @@ void textCreate(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
     s->mode = TextFileState::Mode::Creating;
-    if (int code = dosworld::resolve(path, s->hostPath)) runtimeError(code, "textCreate");
-    if (int code = openForCreation(*s)) runtimeError(code, "textCreate");
+    s->dosPath = path;
+    if (int code = dosworld::resolve(path, s->hostPath))
+        runtimeError(code, "textCreate", faultSubject(path, s->hostPath, reasonOfCode(code)));
+    if (int code = openForCreation(*s))
+        runtimeError(code, "textCreate", faultSubject(path, s->hostPath, openFailure()));
     s->pending.reserve(WriteBuffer);
     f.state = std::move(s);
 }
@@ -138,8 +161,9 @@ void textOpenAppend(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
     s->mode = TextFileState::Mode::Appending;
+    s->dosPath = path;
     if (int code = openExisting(path, O_WRONLY | O_APPEND, s->fd, s->hostPath))
-        runtimeError(code, "textOpenAppend");
+        runtimeError(code, "textOpenAppend", faultSubject(path, s->hostPath, openFailure()));
     s->pending.reserve(WriteBuffer);
     f.state = std::move(s);
 }
@@ -153,9 +177,10 @@ void textClose(TextFile& f) {
     if (s.fd >= 0) {
         int fd = s.fd;
         s.fd = -1;
-        if ((close(fd) != 0 || faulted(FaultPoint::Close)) &&
+        if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) &&
             s.mode != TextFileState::Mode::Reading)
-            runtimeError(ErrDiskWrite, "textClose");
+            runtimeError(ErrDiskWrite, "textClose",
+                         faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     }
     f.state.reset();
 }

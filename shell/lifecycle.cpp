@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/dos.h"
+#include "platform/temp_files.h"
 #include "shell/shell.h"
 
 namespace {
@@ -50,6 +51,8 @@ void startUp() {
     writeText("KOLVE Configuration Test.....");
     writeLineEnd();
 
+    // The home folder: what a crash left there during a save goes first.
+    removeStaleTemporaryFiles(currentDirectory());
     startConfiguration();
     probeEnvironment();
     checkDatabase();

@@ -307,4 +307,8 @@ std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {
     return listing ? listing->names : std::vector<DosName>{};
 }
 
+std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames) {
+    return assignNames(std::move(hostNames));
+}
+
 }  // namespace dospath

@@ -34,6 +34,9 @@ struct DosName {
 // left out). An alias depends on its own host name alone, unless another
 // name of the folder collides with it.
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
+// The names a directory of these host entries gets, in DOS name order,
+// without a look at the file system.
+std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames);
 
 // A full DOS path ("C:\ATARI\IMAGES\GAME.ATR") to its host path: each part
 // matched through the 8.3 names without regard to case, parts that do not

@@ -69,3 +69,36 @@ TEST_F(CommentTerminalTest, CommentTypedOnAnImageIsShownAndFound) {
     ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
     pane.literal("q");
 }
+
+// A store that the file refuses ends the program with the numbered report,
+// and the line under it says which file and why, on the user's terminal.
+TEST_F(CommentTerminalTest, ARefusedStoreNamesTheFileUnderTheReport) {
+    const fs::path kolve = fs::path(KOLVE_BINARY_DIR) / "kolve";
+    if (!fs::exists(kolve)) GTEST_SKIP() << "the launcher is not built";
+    if (!onPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+
+    write(work / "KOLVE.CFG", defaultConfiguration());
+    write(work / "KOLVE.DAT", header());
+    fs::permissions(work / "KOLVE.DAT", fs::perms::owner_read | fs::perms::group_read);
+    write(work / "ATARI" / "IMAGES" / "GAME.ATR",
+          std::string("\x96\x02", 2) + std::string(92174, '\0'));
+    Pane pane(work, kolve.string());
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.keys("Down");
+    ASSERT_TRUE(pane.waitFor("Filename: GAME.ATR")) << pane.screen();
+    pane.literal("c");
+    pane.literal("note");
+    pane.keys("Escape");
+
+    ASSERT_TRUE(pane.waitFor("Runtime error 005 at 0009:0000.")) << pane.screen();
+    // The pane's rows come without their trailing blanks, and the line may
+    // run on over the pane's width: joined, the two lines follow each other.
+    std::string screen = pane.screen();
+    std::string joined;
+    for (char c : screen)
+        if (c != '\n') joined.push_back(c);
+    const std::string detail = "C:\\KOLVE.DAT (host " + (work / "KOLVE.DAT").string() +
+                               "): read-only: it has no write permission bit";
+    EXPECT_NE(joined.find("Runtime error 005 at 0009:0000." + detail), std::string::npos) << screen;
+    EXPECT_EQ(fs::file_size(work / "KOLVE.DAT"), header().size());
+}

@@ -122,6 +122,7 @@ TEST_F(CommentEditTest, RewritesAtTheTrueStartOfTheLine) {
 
 // A matching line that the new record would overrun: it and everything
 // behind it stay as they are, and the record goes to the end of the file.
+// (A matching line that runs on past 152 characters is rewritten: below.)
 TEST_F(CommentEditTest, NeverWritesOverAnotherLine) {
     struct Case {
         const char* name;
@@ -130,8 +131,6 @@ TEST_F(CommentEditTest, NeverWritesOverAnotherLine) {
     const std::string name = std::string("GAMES.ATR").append(9, ' ');
     const Case cases[] = {
         {"a short line of the name", header() + name + "SHORT\r" + record("NEXT.ATR", "KEEP")},
-        {"a long line of the name",
-         header() + name + std::string(180, 'L') + "\r" + record("NEXT.ATR", "KEEP")},
         {"a line of the name cut by 1Ah",
          header() + name + "CUT\x1A" + record("NEXT.ATR", "HIDDEN")},
     };
@@ -143,6 +142,65 @@ TEST_F(CommentEditTest, NeverWritesOverAnotherLine) {
         type("NEW\x1B");
         editComment();
         EXPECT_EQ(readDatabase(), c.file + record("GAMES.ATR", "NEW"));
+    }
+}
+
+// Whatever the last line of the file looks like, the stored record begins
+// a line of its own, so the next lookup finds it, and every byte before it
+// stays.
+TEST_F(CommentEditTest, ANewRecordIsFoundWhateverTheLastLineLooksLike) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string between;  // what the store puts before the record
+    };
+    const std::string one = header() + record("ONE.ATR", "1");
+    std::string lfOnly = "KOLVE Database File" + std::string(131, '.') + "\n";
+    lfOnly += record("ONE.ATR", "1", "\n");
+    const Case cases[] = {
+        {"a last line of 200 characters without a CR", one + std::string(200, 'X'), "\r"},
+        {"a last line of 152 characters without a CR", one + std::string(152, 'X'), "\r"},
+        {"a last line of 153 characters without a CR", one + std::string(153, 'X'), "\r"},
+        {"a last line of 400 characters without a CR", one + std::string(400, 'X'), "\r"},
+        {"a short last line without a CR", one + "NOTE", "\r"},
+        {"a file of LF line ends", lfOnly, "\r"},
+        {"a last line of 200 characters with its CR", one + std::string(200, 'X') + "\r", ""},
+        {"a last record in CR LF", header() + record("ONE.ATR", "1", "\r\n"), ""},
+        {"the header alone", header(), ""},
+        {"an empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabase(c.file);
+        editWith("HELLO.ATR", "HELLO\x1B");
+        EXPECT_EQ(readDatabase(), c.file + c.between + record("HELLO.ATR", "HELLO"));
+        state.selectedName = "HELLO.ATR";
+        lookupComment();
+        EXPECT_EQ(state.selectedComment.view(), comment132("HELLO"));
+        // A second store finds the first one's record and rewrites it.
+        editWith("HELLO.ATR", "AGAIN\x1B");
+        EXPECT_EQ(readDatabase(), c.file + c.between + record("HELLO.ATR", "AGAIN"));
+    }
+}
+
+// A matching line longer than a record: its first 152 characters are what
+// every reader takes as the record, so those are rewritten and the rest of
+// the line stays.
+TEST_F(CommentEditTest, ALineThatRunsOnGetsTheRecordInItsFirst152Characters) {
+    const std::string name = std::string("GAMES.ATR").append(9, ' ');
+    const std::string oldLine = name + std::string(180, 'L');
+    const std::string tails[] = {"\r" + record("NEXT.ATR", "KEEP"), ""};
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail.empty() ? "the last line" : "a line before another record");
+        writeDatabase(header() + oldLine + tail);
+        editWith("GAMES.ATR", "NEW\x1B");
+        // The field opens on the old comment, the line's characters 19 to 150.
+        const std::string comment = "NEW" + std::string(129, 'L');
+        std::string expected = record("GAMES.ATR", comment);
+        expected.pop_back();  // the line's own characters follow, not a CR
+        EXPECT_EQ(readDatabase(), header() + expected + oldLine.substr(152) + tail);
+        lookupComment();
+        EXPECT_EQ(state.selectedComment.view(), comment);
     }
 }
 

@@ -1,6 +1,8 @@
 // Any host names in a folder and any DOS path: every entry gets a proper,
 // unique 8.3 name, its own unless another name collides with it, and a
 // resolved path never leaves its drive's folder.
+// The names are given to the naming itself, over memory; the paths are
+// resolved in a folder of awkward names made once.
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -10,36 +12,25 @@
 #include "platform/dospath/dos_path.h"
 #include "tests/fuzz/harness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    resetFuzzWorld();
-    std::filesystem::path folder = fuzzDriveC() / "names";
+namespace {
+
+// Enough for every way names collide, few enough to keep each input quick.
+constexpr std::size_t MostNames = 16;
+
+// Names that need aliases, case variants, a link out of the drive and
+// one back into it; made on the first input.
+void makeNamedFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "Long Folder Name" / "deeper");
+    for (const char* name : {"game.atr", "GAME.ATR", "Game.Atr", "a b c.atr", "très.atr", "..x",
+                             ".hidden", "many.dots.in.name", "LONGNAME~1.ATR"})
+        writeHostFile(folder / name, "x");
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder);
-    dospath::forgetListings();
+    std::filesystem::create_directory_symlink("/", folder / "out", ignored);
+    std::filesystem::create_directory_symlink("..", folder / "up", ignored);
+}
 
-    // Lines: host names to create; the last line is a DOS path to resolve.
-    std::string_view text = asText(data, size);
-    std::string_view dosPath;
-    int created = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (text.empty()) {
-            dosPath = line;
-            break;
-        }
-        if (line.empty() || line.size() > 200 || line == "." || line == ".." ||
-            line.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
-            created >= 40)
-            continue;
-        writeHostFile(folder / std::string(line), "x");
-        ++created;
-    }
-
+void checkNames(const std::vector<dospath::DosName>& names) {
     std::set<std::string> seen;
-    const std::vector<dospath::DosName> names = dospath::dosNamesOf(folder.string());
     std::map<std::string, int> sharing;  // a name's own DOS name -> how many have it
     for (const dospath::DosName& name : names) ++sharing[dospath::dosNameAlone(name.host)];
     for (const dospath::DosName& name : names) {
@@ -53,6 +44,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sharing[dospath::dosNameAlone(name.host)] < 2)
             std::abort();
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = fuzzDriveC() / "NAMES";
+    static bool made = false;
+    if (!made) {
+        resetFuzzWorld();
+        makeNamedFolder(folder);
+        made = true;
+    }
+
+    // Lines: host names; the last line is a DOS path to resolve. A folder
+    // holds each name once, and never "/" or NUL, "." or "..".
+    std::string_view text = asText(data, size);
+    std::string_view dosPath;
+    std::set<std::string> hosts;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (text.empty()) {
+            dosPath = line;
+            break;
+        }
+        if (line.empty() || line.size() > 255 || line == "." || line == ".." ||
+            line.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
+            hosts.size() == MostNames)
+            continue;
+        hosts.emplace(line);
+    }
+    std::vector<dospath::DosName> names =
+        dospath::dosNamesFor(std::vector<std::string>(hosts.begin(), hosts.end()));
+    if (names.size() != hosts.size()) std::abort();
+    checkNames(names);
+    // The same names in another order give the same aliases.
+    std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
+    std::vector<dospath::DosName> again = dospath::dosNamesFor(reversed);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].dos != again[i].dos || names[i].host != again[i].host) std::abort();
 
     dospath::DriveMap map;
     std::string error;

@@ -9,6 +9,7 @@
 #include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/file_calls.h"
 
 namespace {
 
@@ -41,11 +42,32 @@ MemoryConsole& resetFuzzWorld() {
     if (root.empty()) makeWorld();
     state = LauncherState{};
     initConsole();
-    auto memory = std::make_unique<MemoryConsole>();
-    console = memory.get();
-    setConsoleBackend(std::move(memory));
-    changeDirectory("C:\\");
+    // One console for every input, its keys and counts emptied.
+    if (!console) {
+        auto memory = std::make_unique<MemoryConsole>();
+        console = memory.get();
+        setConsoleBackend(std::move(memory));
+    }
+    *console = MemoryConsole{};
+    if (currentDrive() != 3 || currentDirectory() != "C:\\") changeDirectory("C:\\");
     return *console;
+}
+
+void holdFilesInMemory(std::initializer_list<std::string_view> names) {
+    static bool inMemory = false;
+    if (!inMemory) {
+        if (root.empty()) makeWorld();
+        for (std::string_view name : names) writeHostFile(root / "C" / name, "");
+        useMemoryFolder((root / "C").string());
+        inMemory = true;
+    }
+    clearMemoryFiles();
+    setMemoryReadLimit(0);
+}
+
+MemoryConsole& resetFuzzWorldInMemory(std::initializer_list<std::string_view> names) {
+    holdFilesInMemory(names);
+    return resetFuzzWorld();
 }
 
 std::filesystem::path fuzzDriveC() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/memory_console.h"
@@ -16,6 +17,13 @@ struct FuzzEnded {
 
 // The world, made on first use; the launcher state and the screen are reset.
 MemoryConsole& resetFuzzWorld();
+// The same, with the ordinary files of drive C:'s root in memory (empty at
+// each call), so that an input never reaches the disk. `names` get an empty
+// entry on disk as well, for a directory search to find.
+MemoryConsole& resetFuzzWorldInMemory(std::initializer_list<std::string_view> names);
+// Only the files: for a target that needs neither the screen nor the
+// launcher state.
+void holdFilesInMemory(std::initializer_list<std::string_view> names);
 std::filesystem::path fuzzDriveC();
 void writeHostFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {
@@ -79,17 +81,32 @@ TEST_F(ByteFileTest, AReadOnlyFileCanStillBeMeasured) {
 }
 
 TEST_F(ByteFileTest, AFailedWriteEndsWith101) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    mapDrives("D=/dev");
+    writeFile(onC("KOLVE.DAT"), "record");
     ByteFile f;
-    byteOpenReadWrite(f, "D:\\FULL");
+    byteOpenReadWrite(f, "C:\\KOLVE.DAT");
     byteWrite(f, 'x');
+    setFaultHook([](FaultPoint point) { return point == FaultPoint::Write ? ENOSPC : 0; });
     try {
         byteClose(f);
         ADD_FAILURE() << "closed";
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.exitCode, 101);
         EXPECT_EQ(end.report.rfind("Runtime error 101 at ", 0), 0u);
+    }
+    setFaultHook(nullptr);
+    EXPECT_EQ(readFile(onC("KOLVE.DAT")), "record");
+}
+
+// A device is no file of bytes: it is refused before anything is written.
+TEST_F(ByteFileTest, ADeviceIsRefused) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    mapDrives("D=/dev");
+    ByteFile f;
+    try {
+        byteOpenReadWrite(f, "D:\\FULL");
+        ADD_FAILURE() << "opened";
+    } catch (const ProgramEnded& end) {
+        EXPECT_EQ(end.report, "Runtime error 005 at 0009:0000.\n");
     }
 }
 

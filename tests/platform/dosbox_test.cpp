@@ -125,6 +125,7 @@ TEST_F(DosBoxTest, DosProgramsAreToldFromHostPrograms) {
 }
 
 TEST_F(DosBoxTest, TheConfigurationMountsEnterAndRun) {
+    const std::string NotMounted = "is not mounted: its folder's name cannot be written here.";
     struct Case {
         const char* name;
         const char* map;
@@ -159,12 +160,28 @@ TEST_F(DosBoxTest, TheConfigurationMountsEnterAndRun) {
          "C:\\XF.EXE",
          "100%.ATR",
          {"[autoexec]", "mount C \"/a\"", "C:", "CD \\", "C:\\XF.EXE 100%%.ATR", "exit"}},
-        {"a folder with a quote is left out",
+        {"a folder with a quote is left out, with a notice",
          "C=/a;E=/say \"hi\"",
          "C:\\",
          "C:\\XF.EXE",
          "",
-         {"[autoexec]", "mount C \"/a\"", "C:", "CD \\", "C:\\XF.EXE", "exit"}},
+         {"[autoexec]", "mount C \"/a\"", "echo Drive E: " + NotMounted, "C:", "CD \\",
+          "C:\\XF.EXE", "exit"}},
+        {"a percent sign in a folder stays a character",
+         "C=/a;E=/with space %PATH%;F=/100%",
+         "C:\\",
+         "C:\\XF.EXE",
+         "",
+         {"[autoexec]", "mount C \"/a\"", "mount E \"/with space %%PATH%%\"", "mount F \"/100%%\"",
+          "C:", "CD \\", "C:\\XF.EXE", "exit"}},
+        {"a folder with a control character is left out, with a notice",
+         "C=/a;D=/tab\there;E=/bell\x07;F=/del\x7F",
+         "C:\\",
+         "C:\\XF.EXE",
+         "",
+         {"[autoexec]", "mount C \"/a\"", "echo Drive D: " + NotMounted,
+          "echo Drive E: " + NotMounted, "echo Drive F: " + NotMounted, "C:", "CD \\", "C:\\XF.EXE",
+          "exit"}},
         {"a line end cannot add a command",
          "C=/a",
          "C:\\",

@@ -4,11 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {
@@ -223,19 +225,38 @@ TEST_F(TextFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(filesIn(driveC()), std::vector<std::string>{"KOLVE.CFG"});
 }
 
-TEST_F(TextFileTest, WritingIntoAFullDeviceEndsWith101) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    mapDrives("D=/dev");
+TEST_F(TextFileTest, AFailedWriteEndsWith101AndKeepsTheFile) {
     for (bool append : {false, true}) {
         SCOPED_TRACE(append ? "append" : "create");
+        writeFile(onC("KOLVE.DAT"), "before");
         std::string report = reportOf([&] {
             TextFile f;
-            append ? textOpenAppend(f, "D:\\FULL") : textCreate(f, "D:\\FULL");
+            append ? textOpenAppend(f, "C:\\KOLVE.DAT") : textCreate(f, "C:\\KOLVE.DAT");
             textWrite(f, "record");
+            setFaultHook([](FaultPoint point) { return point == FaultPoint::Write ? ENOSPC : 0; });
             textClose(f);
         });
+        setFaultHook(nullptr);
         EXPECT_EQ(report.rfind("Runtime error 101 at ", 0), 0u) << report;
+        EXPECT_EQ(readFile(onC("KOLVE.DAT")), "before");
     }
+}
+
+// A device is no text file to write: refused at the opening, before any
+// byte could reach it.
+TEST_F(TextFileTest, ADeviceIsRefusedForWriting) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    mapDrives("D=/dev");
+    EXPECT_EQ(reportOf([] {
+                  TextFile f;
+                  textCreate(f, "D:\\FULL");
+              }),
+              "Runtime error 005 at 0002:0000.\n");
+    EXPECT_EQ(reportOf([] {
+                  TextFile f;
+                  textOpenAppend(f, "D:\\FULL");
+              }),
+              "Runtime error 005 at 0003:0000.\n");
 }
 
 TEST_F(TextFileTest, AppendingAddsAfterTheLastByte) {

@@ -3,8 +3,12 @@
 // system. Each writer runs in a child with a time bound; the bytes on disk
 // are compared before and after.
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,7 +137,7 @@ TEST_F(FileFaultTest, ReadOnlyFilesAreRefusedWithNothingWritten) {
           bytesAndMode, readOnly);
 }
 
-TEST_F(FileFaultTest, ASaveIntoDevFullEndsWithAWriteErrorAndKeepsTheLink) {
+TEST_F(FileFaultTest, ASaveOntoADeviceIsRefusedAndKeepsTheLink) {
     auto linkAll = [this] {
         writeFile(onC("SOURCE.ATR"), Source);
         for (const Writer& w : writers()) {
@@ -146,15 +150,69 @@ TEST_F(FileFaultTest, ASaveIntoDevFullEndsWithAWriteErrorAndKeepsTheLink) {
         std::error_code error;
         return fs::read_symlink(onC(w.file), error).string();
     };
-    // The creation writes into the device the link names, so the link
-    // stays; the write fails when the content is sent at the close. The
-    // comment store refuses to read a device, which would never end.
-    check({ends("saveConfiguration", 101, "Runtime error 101 at 0004:0000.\n"),
-           ends("createDatabase", 101, "Runtime error 101 at 0004:0000.\n"),
+    // A device is no file to save into: the creation refuses it before any
+    // write, so the link stays. The comment store refuses to read one,
+    // which would never end.
+    check({ends("saveConfiguration", 5, "Runtime error 005 at 0002:0000.\n"),
+           ends("createDatabase", 5, "Runtime error 005 at 0002:0000.\n"),
            ends("editComment rewrite", 5, "Runtime error 005 at 0001:0000.\n"),
            ends("editComment append", 5, "Runtime error 005 at 0001:0000.\n"),
            says("COPY", "File creation error")},
           link, linkAll);
+}
+
+// Something at the name that is no ordinary file: every writer ends with
+// the refusal at once, without waiting for a reader of a pipe, and the
+// thing stays where it is, of its kind.
+TEST_F(FileFaultTest, WhatIsNoOrdinaryFileIsRefusedAtOnceAndKept) {
+    struct Kind {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+        const char* copied = "File creation error";  // what COPY onto it says
+    };
+    const Kind kinds[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+         fs::file_type::fifo},
+        {"a socket",
+         [](const fs::path& p) {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, p.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         fs::file_type::socket},
+        // COPY puts the file into a directory, as DOS does.
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); },
+         fs::file_type::directory, "1 file(s) copied"},
+        {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         fs::file_type::symlink},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto makeAll = [&] {
+            writeFile(onC("SOURCE.ATR"), Source);
+            for (const Writer& w : writers()) {
+                fs::remove_all(onC(w.file));
+                kind.make(onC(w.file));
+            }
+        };
+        makeAll();
+        auto typeOf = [this](const Writer& w) {
+            return std::to_string(static_cast<int>(fs::symlink_status(onC(w.file)).type()));
+        };
+        ASSERT_EQ(typeOf(writers()[0]), std::to_string(static_cast<int>(kind.type)));
+        // The store's lock and reader come first and refuse to read it.
+        check({ends("saveConfiguration", 5, "Runtime error 005 at 0002:0000.\n"),
+               ends("createDatabase", 5, "Runtime error 005 at 0002:0000.\n"),
+               ends("editComment rewrite", 5, "Runtime error 005 at 0001:0000.\n"),
+               ends("editComment append", 5, "Runtime error 005 at 0001:0000.\n"),
+               says("COPY", kind.copied)},
+              typeOf, makeAll);
+    }
 }
 
 TEST_F(FileFaultTest, AFullFileSystemEndsEveryWriteThatNeedsSpace) {
