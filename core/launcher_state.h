@@ -78,7 +78,7 @@ struct LauncherState {
 
     // Launch state.
     Text<255> launchProgram;
-    Text<LaunchTailLimit> launchArguments;  // the tail, whole
+    Text<LaunchTailLimit> launchArguments;      // the tail, whole
     std::array<std::int16_t, 9> slotTailEnd{};  // where D1: to D8:'s piece ends in it; 0 none
     std::int16_t launchRefused = 0;
 

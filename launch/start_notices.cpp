@@ -77,9 +77,9 @@ bool readyToStart() {
     if (start != ProgramStart::Dos) return true;
     std::string drives = drivesLeftOut(dosCommandTail(state.launchArguments).size());
     if (drives.empty()) return true;
-    writeNotice("Not on the DOS command line (126 characters): " + drives +
-                    std::string(PressAnyKey),
-                Yellow);
+    writeNotice(
+        "Not on the DOS command line (126 characters): " + drives + std::string(PressAnyKey),
+        Yellow);
     readWholeKey();
     return true;
 }

@@ -40,9 +40,8 @@ std::string_view refusalOf(int slot, const FileDigest& staged) {
 bool keepBeside(int slot, std::string_view why) {
     std::string copy = copyName(slot);
     std::string kept;
-    bool saved =
-        keepCopyIn(copy, state.slots[slot].path, imagePath(slot), KeptMark, kept) == 0 ||
-        keepCopyIn(copy, currentDirectory(), imagePath(slot), KeptMark, kept) == 0;
+    bool saved = keepCopyIn(copy, state.slots[slot].path, imagePath(slot), KeptMark, kept) == 0 ||
+                 keepCopyIn(copy, currentDirectory(), imagePath(slot), KeptMark, kept) == 0;
     if (!saved) kept = expandPath(copy);
     std::string line = "D" + std::to_string(slot) + ": " + imagePath(slot) + " " +
                        std::string(why) + "; XLiT!'s changes are in " + kept;
@@ -60,8 +59,7 @@ StagedCopies noteStagedCopies() {
         if (label == SlotEmpty || label == SlotPhysical) continue;
         FileDigest image, copy;
         // A copy that failed may leave an old kolve file behind: not ours.
-        if (digestFile(imagePath(slot), image) && digestFile(copyName(slot), copy) &&
-            image == copy)
+        if (digestFile(imagePath(slot), image) && digestFile(copyName(slot), copy) && image == copy)
             copies[slot] = StagedCopy{true, image};
     }
     return copies;

@@ -78,8 +78,7 @@ class ShellLikeSignals {
 
 // In the child between fork and exec: only async-signal-safe calls. Why
 // the exec failed goes back through `report`, which the exec closes.
-[[noreturn]] void becomeProgram(int directory, char* const argv[], char* const envp[],
-                                int report) {
+[[noreturn]] void becomeProgram(int directory, char* const argv[], char* const envp[], int report) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);

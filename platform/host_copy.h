@@ -20,5 +20,4 @@ enum class CopyOutcome {
 // mode of a new file; a replaced target keeps its mode. With replace false
 // an existing target is never touched: the copy takes the name only while
 // it is free.
-CopyOutcome copyHostFile(const std::string& source, const std::string& target,
-                         bool replace = true);
+CopyOutcome copyHostFile(const std::string& source, const std::string& target, bool replace = true);

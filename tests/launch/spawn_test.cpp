@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,20 +168,25 @@ TEST_F(SpawnTest, EachToolRunsInTheBrowseDirectoryWithItsTail) {
     EXPECT_EQ(console().leaves, 3);
 }
 
-// The platform hands a program the first 126 characters of its tail: here
-// the first four of eight images.
-TEST_F(SpawnTest, ATailPastTheDosLimitReachesTheToolCut) {
-    makeDirectory(onC("ATARI/IMAGES"));
+// Eight drives from an ordinary folder: a tail past 255 characters, which a
+// program on the host receives whole, with nothing to read before it runs.
+TEST_F(SpawnTest, EightDrivesReachAHostToolWhole) {
     writeTool(onC("ATARI/XF/XFORMER.EXE"));
-    fillSlots({"GAME1.ATR", "GAME2.ATR", "GAME3.ATR", "GAME4.ATR", "GAME5.ATR", "GAME6.ATR",
-               "GAME7.ATR", "GAME8.ATR"},
-              "C:\\ATARI\\IMAGES\\");
+    SlotList labels = {"ARCHON1.ATR",  "BOULDER2.ATR", "CAVERNS3.ATR", "DROPZON4.ATR",
+                       "ENCOUNT5.ATR", "FORTWAR6.ATR", "GATEWAY7.ATR", "HARDHAT8.ATR"};
+    const std::string folder = "D:\\COLLECTN\\ARCADE\\";
+    fillSlots(labels, folder);
     launch(ToolXformer);
-    ASSERT_EQ(state.launchArguments.size(), 230u);
+
+    std::vector<std::string> expected = {"-A", "-N", "-8", "-S", "-J", "-C3", "-X"};
+    for (std::string_view label : labels) expected.push_back(folder + std::string(label));
+    ASSERT_GT(state.launchArguments.size(), 255u);
     ToolRun run = onlyRun();
-    EXPECT_EQ(run.tail, state.launchArguments.first(126));
-    ASSERT_EQ(run.arguments.size(), 11u);
-    EXPECT_EQ(run.arguments.back(), "C:\\ATARI\\IMAGES\\GAME4.ATR");
+    EXPECT_EQ(run.arguments, expected);
+    EXPECT_EQ(run.tail, state.launchArguments.view());
+    EXPECT_TRUE(run.tail.ends_with("HARDHAT8.ATR ")) << run.tail;
+    EXPECT_EQ(console().reads, 0) << "no notice waits for a key";
+    expectBackHome();
 }
 
 // A root is entered with its backslash: "CD D:" alone would leave the tool
@@ -231,33 +237,105 @@ TEST_F(SpawnTest, TheMainScreenComesBackWithTheSameCatalogue) {
     expectBackHome();
 }
 
-// Whatever becomes of the tool, KOLVE goes on at home with its screen as it
-// was; the caller's redraw brings the main screen back.
+// Whatever becomes of a tool that ran, KOLVE goes on at home with its
+// screen as it was; the caller's redraw brings the main screen back.
 TEST_F(SpawnTest, AToolThatFailsLeavesKolveRunning) {
     struct BadCase {
         const char* name;
-        const char* script;  // nullptr: no tool at all
-        mode_t mode;
+        const char* script;
     };
     const BadCase badCases[] = {
-        {"missing", nullptr, 0},
-        {"not executable", "#!/bin/sh\nexit 0\n", 0644},
-        {"failing", "#!/bin/sh\nexit 3\n", 0755},
-        {"crashing", "#!/bin/sh\nkill -SEGV $$\n", 0755},
-        {"killed", "#!/bin/sh\nkill -KILL $$\n", 0755},
+        {"failing", "#!/bin/sh\nexit 3\n"},
+        {"crashing", "#!/bin/sh\nkill -SEGV $$\n"},
+        {"killed", "#!/bin/sh\nkill -KILL $$\n"},
     };
     for (const BadCase& c : badCases) {
         SCOPED_TRACE(c.name);
-        fs::remove(onC("ATARI/XF/XFORMER.EXE"));
-        if (c.script) {
-            writeFile(onC("ATARI/XF/XFORMER.EXE"), c.script);
-            ASSERT_EQ(::chmod(onC("ATARI/XF/XFORMER.EXE").c_str(), c.mode), 0);
-        }
+        writeFile(onC("ATARI/XF/XFORMER.EXE"), c.script);
+        ASSERT_EQ(::chmod(onC("ATARI/XF/XFORMER.EXE").c_str(), 0755), 0);
         fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
         launch(ToolXformer);
         EXPECT_EQ(screenText(1, 2, 33), "Spawning: C:\\ATARI\\XF\\XFORMER.EXE");
+        EXPECT_EQ(screenRow(4), std::string(80, ' ')) << "nothing to say";
+        EXPECT_EQ(console().reads, 0);
         expectBackHome();
     }
+}
+
+// A tool that cannot be started says so under the "Spawning:" line, waits
+// for a key and comes back; XLiT! says it where its screen is left.
+TEST_F(SpawnTest, AToolThatCannotStartSaysWhyAndWaitsForAKey) {
+    const fs::path xformer = onC("ATARI/XF/XFORMER.EXE");
+    struct CannotCase {
+        const char* name;
+        Tool tool;
+        std::function<void()> prepare;
+        int row;  // below the two rows of "Spawning: " and XFormer's tail
+        std::string line;
+    };
+    const CannotCase cannotCases[] = {
+        {"a missing tool", ToolXformer, [] {}, 4,
+         "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not found.  Press any key."},
+        {"a file without a run bit that is no DOS program", ToolXformer,
+         [&] {
+             writeFile(xformer, "#!/bin/sh\nexit 0\n");
+             ::chmod(xformer.c_str(), 0644);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a folder at the tool path", ToolXformer, [&] { makeDirectory(xformer); }, 4,
+         "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a script whose interpreter is missing", ToolXformer,
+         [&] {
+             writeFile(xformer, "#!/nowhere/sh\n");
+             ::chmod(xformer.c_str(), 0755);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a DOS program without DOSBox", ToolXformer,
+         [&] {
+             writeFile(xformer, std::string("MZ\x90\0", 4));
+             ::setenv("KOLVE_DOSBOX", (root() / "no-dosbox").c_str(), 1);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: DOSBox is not installed.  Press any key."},
+        {"XLiT! without its ATARI.EXE", ToolXlit, [] {}, 5,
+         "Cannot start C:\\TOOLS\\XL\\ATARI.EXE: not found.  Press any key."},
+    };
+    makeDirectory(onC("TOOLS/XL"));
+    for (const CannotCase& c : cannotCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(xformer);
+        c.prepare();
+        fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
+        type("b");
+        launch(c.tool);
+        ::unsetenv("KOLVE_DOSBOX");
+
+        std::string shown = screenFrom(1, c.row, c.line.size());
+        EXPECT_EQ(shown, c.line);
+        EXPECT_EQ(cell(1, c.row).fg, LightRed);
+        EXPECT_TRUE(console().keys.empty()) << "the key was read";
+        EXPECT_FALSE(fs::exists(record())) << "nothing ran";
+        EXPECT_EQ(stagedCopiesIn(onC("TOOLS/XL")), std::vector<std::string>{});
+        expectBackHome();
+    }
+}
+
+// F1 through the key loop: the notice, the key, and the main screen again.
+TEST_F(SpawnTest, TheMainScreenComesBackAfterAToolThatCannotStart) {
+    createDatabase();
+    buildCatalogue();
+    fullRedraw();
+    ScreenModel before = screenModel();
+    type("x");
+    state.lastKey = '@';
+    state.lastScan = ScanF1;
+    dispatchKey();
+    EXPECT_TRUE(console().keys.empty());
+    EXPECT_EQ(state.lastScan, ScanF1) << "the key that was read is not a command";
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column)
+            ASSERT_EQ(cell(column, row), before.at(column, row))
+                << "column " << column << ", row " << row;
+    expectBackHome();
 }
 
 TEST_F(SpawnTest, AnImageDeletedAfterMountingIsStillHandedOver) {

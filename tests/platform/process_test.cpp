@@ -66,10 +66,10 @@ TEST_F(ProcessTest, TheToolGetsItsTailAsArgumentsDirectoryAndEnvironment) {
          "-a  -b   C:\\IMAGES\\GAME.ATR"},
         {"blanks at the ends are kept in the variable", "  x  ", {"[x]"}, "  x  "},
         {"an empty tail", "", {}, ""},
-        {"cut to 126 before the split",
+        {"a tail past a DOS command line arrives whole",
          longTail,
-         {"[" + std::string(120, 'A') + "]", "[BCDEF]"},
-         longTail.substr(0, 126)},
+         {"[" + std::string(120, 'A') + "]", "[BCDEFGHIJ]"},
+         longTail},
         {"shell syntax is only text",
          "C:\\A;B.ATR \"Q R\" $(touch PWNED) `touch PWNED2` 'x'|y&z>W",
          {"[C:\\A;B.ATR]", "[\"Q]", "[R\"]", "[$(touch]", "[PWNED)]", "[`touch]", "[PWNED2`]",
@@ -138,33 +138,103 @@ TEST_F(ProcessTest, TheVariablesOfTheLauncherReplaceStaleOnes) {
     EXPECT_EQ(reportLines(), std::vector<std::string>{"1"});
 }
 
-TEST_F(ProcessTest, AProgramThatCannotRunIsNoError) {
+// A program that cannot run ends nothing and draws nothing; the caller
+// learns why, before the run and from it.
+TEST_F(ProcessTest, AProgramThatCannotRunSaysWhy) {
     writeTool(onC("TOOLS/NORUN.SH"), "echo ran > \"$out\"\n", false);
     writeTool(onC("TOOLS/KILLED.SH"),
               "echo started > \"$out\"\nkill -KILL $$\necho after >> \"$out\"\n");
+    writeFile(onC("TOOLS/NOSHELL.SH"), "#!/nowhere/sh\necho ran\n");
+    writeFile(onC("TOOLS/TEXT.EXE"), "just some text\n");
+    fs::permissions(onC("TOOLS/NOSHELL.SH"), fs::perms::owner_all);
+    fs::permissions(onC("TOOLS/TEXT.EXE"), fs::perms::owner_all);
     makeDirectory(onC("TOOLS/DIR.EXE"));
     struct Case {
         const char* name;
         const char* program;
+        ProgramStart before;  // what programStart foresees
+        ProgramStart after;   // what execProgram found
         std::vector<std::string> report;
     };
     const Case cases[] = {
-        {"a missing program", "C:\\TOOLS\\NONE.EXE", {}},
-        {"a file without a run bit", "C:\\TOOLS\\NORUN.SH", {}},
-        {"a directory", "C:\\TOOLS\\DIR.EXE", {}},
-        {"an unmapped drive", "Q:\\TOOL.EXE", {}},
-        {"an empty name", "", {}},
-        {"killed by a signal", "C:\\TOOLS\\KILLED.SH", {"started"}},
+        {"a missing program",
+         "C:\\TOOLS\\NONE.EXE",
+         ProgramStart::NotFound,
+         ProgramStart::NotFound,
+         {}},
+        {"a missing folder on the way",
+         "C:\\NOWHERE\\TOOL.EXE",
+         ProgramStart::NotFound,
+         ProgramStart::NotFound,
+         {}},
+        {"a file without a run bit",
+         "C:\\TOOLS\\NORUN.SH",
+         ProgramStart::NotAProgram,
+         ProgramStart::NotAProgram,
+         {}},
+        {"a directory",
+         "C:\\TOOLS\\DIR.EXE",
+         ProgramStart::NotAProgram,
+         ProgramStart::NotAProgram,
+         {}},
+        {"a script whose interpreter is missing",
+         "C:\\TOOLS\\NOSHELL.SH",
+         ProgramStart::Host,
+         ProgramStart::NotAProgram,
+         {}},
+        {"text with a run bit",
+         "C:\\TOOLS\\TEXT.EXE",
+         ProgramStart::Host,
+         ProgramStart::NotAProgram,
+         {}},
+        {"an unmapped drive", "Q:\\TOOL.EXE", ProgramStart::NotFound, ProgramStart::NotFound, {}},
+        {"an empty name", "", ProgramStart::NotFound, ProgramStart::NotFound, {}},
+        {"killed by a signal",
+         "C:\\TOOLS\\KILLED.SH",
+         ProgramStart::Host,
+         ProgramStart::Host,
+         {"started"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(report_);
         clearScreen();
         put(1, 2, "Spawning: ", White);
-        execProgram(c.program, "D1.ATR");
+        EXPECT_EQ(programStart(c.program), c.before);
+        EXPECT_EQ(execProgram(c.program, "D1.ATR"), c.after);
         EXPECT_EQ(reportLines(), c.report);
         EXPECT_EQ(screenText(1, 2, 12), "Spawning:   ");
         EXPECT_EQ(currentDrive(), 3);
+        EXPECT_EQ(console().leaves, console().resumes);
+    }
+}
+
+// What a DOS program receives of a tail: whole words, as many as 126
+// characters hold, never part of one.
+TEST_F(ProcessTest, ADosProgramReceivesTheWholeWordsThatFit) {
+    const std::string word60 = "C:\\" + std::string(55, 'P') + ".A";  // 60 characters
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string received;
+    };
+    const Case cases[] = {
+        {"a tail that fits keeps every byte", "-A  x !! ", "-A  x !! "},
+        {"126 characters exactly", std::string(125, 'x') + " ", std::string(125, 'x') + " "},
+        {"a word that ends at 126", word60 + " " + word60 + "12345 more",
+         word60 + " " + word60 + "12345"},
+        {"a word across 126 is left out whole", word60 + " " + word60 + " " + word60,
+         word60 + " " + word60 + " "},
+        {"runs of blanks stay as they are", word60 + "  " + word60 + "1234 rest",
+         word60 + "  " + word60 + "1234"},
+        {"a single word longer than the line", std::string(130, 'w'), ""},
+        {"a NUL ends the tail", std::string("a b\0c", 5), "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string_view received = dosCommandTail(c.tail);
+        EXPECT_EQ(received, c.received);
+        EXPECT_LE(received.size(), 126u);
     }
 }
 
