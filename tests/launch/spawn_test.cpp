@@ -411,6 +411,124 @@ TEST_F(SpawnTest, XlitRunsOnStagedCopiesThatGoAfterwards) {
     expectBackHome();
 }
 
+// What XLiT! writes to a copy is kept: over the image when it can take it,
+// else beside it under a free name, with a notice that says where.
+TEST_F(SpawnTest, XlitsWritesAreKept) {
+    const fs::path games = driveD() / "GAMES";
+    const fs::path xl = onC("TOOLS/XL");
+    const std::string xfdBytes = std::string(256, '\x11') + "raw sectors";
+    struct WriteCase {
+        const char* name;
+        SlotList slots;
+        std::function<void()> prepare;
+        std::string script;  // run by the stand-in XLiT! in its folder
+        std::vector<std::pair<std::string, std::string>> files;  // under games: name, bytes
+        std::string notice;  // before the kept copy's DOS name; empty: none
+        std::string kept;    // the kept copy's host name under games
+    };
+    const WriteCase writeCases[] = {
+        {"a changed ATR goes back, an unchanged one stays as it was",
+         {"GAME.ATR", "", "DOS.ATR"},
+         [] {},
+         "printf 'SAVED' >> kolve3.atr",
+         {{"GAME.ATR", GameBytes}, {"DOS.ATR", DosBytes + "SAVED"}},
+         "",
+         ""},
+        {"a copy written with the same bytes is unchanged",
+         {"GAME.ATR"},
+         [] {},
+         "cat seen1.atr > /dev/null; cp kolve1.atr again; cat again > kolve1.atr; rm again",
+         {{"GAME.ATR", GameBytes}},
+         "",
+         ""},
+        {"a read-only ATR keeps it beside",
+         {"GAME.ATR"},
+         [&] { ::chmod((games / "GAME.ATR").c_str(), 0444); },
+         "printf 'SAVED' >> kolve1.atr",
+         {{"GAME.ATR", GameBytes}, {"GAME-XLIT.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT.ATR"},
+        {"an XFD staged as kolve2.atr keeps it beside",
+         {"", "DEMO.XFD"},
+         [&] { writeFile(games / "DEMO.XFD", xfdBytes); },
+         "printf 'SAVED' >> kolve2.atr",
+         {{"DEMO.XFD", xfdBytes}, {"DEMO-XLIT.ATR", xfdBytes + "SAVED"}},
+         "D2: D:\\GAMES\\DEMO.XFD is no ATR image; XLiT!'s changes are in D:\\GAMES\\",
+         "DEMO-XLIT.ATR"},
+        {"a name that is taken gives the next",
+         {"GAME.ATR"},
+         [&] {
+             ::chmod((games / "GAME.ATR").c_str(), 0444);
+             writeFile(games / "GAME-XLIT.ATR", "an older one");
+         },
+         "printf 'SAVED' >> kolve1.atr",
+         {{"GAME-XLIT.ATR", "an older one"}, {"GAME-XLIT2.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT2.ATR"},
+        {"an image written meanwhile keeps both changes",
+         {"GAME.ATR"},
+         [] {},
+         "printf 'SAVED' >> kolve1.atr; printf 'OTHER' >> '" + (games / "GAME.ATR").string() + "'",
+         {{"GAME.ATR", GameBytes + "OTHER"}, {"GAME-XLIT.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR changed meanwhile; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT.ATR"},
+    };
+    for (const WriteCase& c : writeCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(games);
+        makeDirectory(games);
+        writeFile(games / "GAME.ATR", GameBytes);
+        writeFile(games / "DOS.ATR", DosBytes);
+        ASSERT_EQ(::chmod((games / "DOS.ATR").c_str(), 0640), 0);
+        c.prepare();
+        writeTool(xl / "ATARI.EXE", c.script);
+        fillSlots(c.slots, "D:\\GAMES\\");
+        if (!c.notice.empty()) type("k");
+
+        launch(ToolXlit);
+
+        EXPECT_EQ(onlyRun().directory.empty(), false);
+        for (const auto& [name, bytes] : c.files) EXPECT_EQ(readFile(games / name), bytes) << name;
+        EXPECT_EQ(fs::status(games / "DOS.ATR").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << "a written-back image keeps its mode";
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(games))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names.size(), 2 + (c.kept.empty() ? 0 : 1) + (c.slots[1] == "DEMO.XFD") +
+                                    (c.kept == "GAME-XLIT2.ATR"))
+            << "nothing else is left beside the images";
+        EXPECT_EQ(stagedCopiesIn(xl), std::vector<std::string>{});
+        EXPECT_TRUE(console().keys.empty());
+        if (c.notice.empty()) {
+            EXPECT_EQ(console().reads, 0) << "a copy put back needs no word";
+        } else {
+            std::string shown = screenFrom(1, 5, 160);
+            ASSERT_EQ(shown.substr(0, c.notice.size()), c.notice);
+            std::string dosName = shown.substr(c.notice.size(), 12);
+            dosName.erase(dosName.find_last_not_of(' ') + 1);
+            EXPECT_TRUE(same(hostPathOf("D:\\GAMES\\" + dosName), games / c.kept)) << dosName;
+            EXPECT_NE(screenFrom(1, 6, 160).find("Press any key to return to KOLVE"),
+                      std::string::npos);
+        }
+        expectBackHome();
+        console().reads = 0;
+    }
+}
+
+// A written-back image that is a link stays a link, to the changed file.
+TEST_F(SpawnTest, XlitsWritesGoThroughALink) {
+    fs::path real = root() / "elsewhere" / "real.atr";
+    writeFile(real, GameBytes);
+    fs::create_symlink(real, driveD() / "GAMES/LINK.ATR");
+    writeTool(onC("TOOLS/XL/ATARI.EXE"), "printf 'SAVED' >> kolve1.atr");
+    fillSlots({"LINK.ATR"}, "D:\\GAMES\\");
+    launch(ToolXlit);
+    EXPECT_TRUE(fs::is_symlink(driveD() / "GAMES/LINK.ATR"));
+    EXPECT_EQ(readFile(real), GameBytes + "SAVED");
+    expectBackHome();
+}
+
 // Where the staging happens for each form of the configured path. A root is
 // entered itself, so that the copies land where the delete looks; a path
 // with no backslash names no directory, and the current one is used.
