@@ -1,6 +1,7 @@
 // What XLiT! wrote to its copies of the drives is kept: put back over the
 // image, or beside it when the image cannot take it.
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ std::string copyName(int slot) {
 
 std::string imagePath(int slot) {
     return state.slots[slot].path.str() + state.slots[slot].label.str();
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 // Why a changed copy cannot go back over its image; empty when it can.
@@ -45,6 +55,11 @@ bool keepBeside(int slot, std::string_view why) {
     if (!saved) kept = expandPath(copy);
     std::string line = "D" + std::to_string(slot) + ": " + imagePath(slot) + " " +
                        std::string(why) + "; XLiT!'s changes are in " + kept;
+    // An alias is what KOLVE lists; the host name is what the user's own
+    // tools see.
+    std::string host = hostPathOf(kept);
+    host.erase(0, host.rfind('/') + 1);
+    if (!sameLetters(host, kept.substr(kept.rfind('\\') + 1))) line += " (" + host + ")";
     writeNotice(line, Yellow);
     return saved;
 }

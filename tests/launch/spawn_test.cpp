@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "database/database.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
+#include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/launch/launch_fixture.h"
@@ -505,15 +507,52 @@ TEST_F(SpawnTest, XlitsWritesAreKept) {
         } else {
             std::string shown = screenFrom(1, 5, 160);
             ASSERT_EQ(shown.substr(0, c.notice.size()), c.notice);
-            std::string dosName = shown.substr(c.notice.size(), 12);
-            dosName.erase(dosName.find_last_not_of(' ') + 1);
+            std::string dosName = shown.substr(c.notice.size());
+            dosName.erase(dosName.find(' '));
             EXPECT_TRUE(same(hostPathOf("D:\\GAMES\\" + dosName), games / c.kept)) << dosName;
+            EXPECT_EQ(shown.substr(c.notice.size() + dosName.size(), c.kept.size() + 3),
+                      " (" + c.kept + ")")
+                << "the host name of an alias";
             EXPECT_NE(screenFrom(1, 6, 160).find("Press any key to return to KOLVE"),
                       std::string::npos);
         }
         expectBackHome();
         console().reads = 0;
     }
+}
+
+// Every save fails after the staging (a full disk): the changed copy stays
+// where XLiT! left it, named on the notice, and no kolve?.atr is deleted.
+int renamesAllowed = 0;
+int failLaterRenames(FaultPoint point) {
+    if (point != FaultPoint::Rename) return 0;
+    return renamesAllowed-- > 0 ? 0 : ENOSPC;
+}
+
+TEST_F(SpawnTest, XlitsWritesStayWhereTheyAreWhenNothingCanKeepThem) {
+    const fs::path xl = onC("TOOLS/XL");
+    ASSERT_EQ(::chmod((driveD() / "GAMES/GAME.ATR").c_str(), 0444), 0);
+    writeTool(xl / "ATARI.EXE", "printf 'SAVED' >> kolve1.atr");
+    fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
+    type("k");
+    renamesAllowed = 1;  // the staging's copy
+    setFaultHook(failLaterRenames);
+    struct Unhook {
+        ~Unhook() { setFaultHook(nullptr); }
+    } unhook;
+
+    launch(ToolXlit);
+
+    EXPECT_EQ(readFile(xl / "kolve1.atr"), GameBytes + "SAVED");
+    EXPECT_EQ(readFile(driveD() / "GAMES/GAME.ATR"), GameBytes);
+    EXPECT_FALSE(fs::exists(driveD() / "GAMES/GAME-XLIT.ATR"));
+    EXPECT_FALSE(fs::exists(xl / "GAME-XLIT.ATR"));
+    const std::string notice =
+        "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in "
+        "C:\\TOOLS\\XL\\KOLVE1.ATR";
+    EXPECT_EQ(screenFrom(1, 5, notice.size()), notice);
+    EXPECT_TRUE(console().keys.empty());
+    expectBackHome();
 }
 
 // A written-back image that is a link stays a link, to the changed file.
