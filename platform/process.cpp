@@ -36,13 +36,8 @@ std::vector<std::string> splitAtBlanks(std::string_view tail) {
     return words;
 }
 
-std::string_view programName(std::string_view program) {
-    return beforeNul(program).substr(0, MaxProgramPath);
-}
-
 // The host file behind a program path and what it is.
-ProgramStart classify(std::string_view program, std::string& dosPath, std::string& hostPath) {
-    program = programName(program);
+ProgramStart classifyPath(std::string_view program, std::string& dosPath, std::string& hostPath) {
     if (program.empty()) return ProgramStart::NotFound;
     dosPath = expandPath(program);
     hostPath = hostPathOf(dosPath);
@@ -52,6 +47,15 @@ ProgramStart classify(std::string_view program, std::string& dosPath, std::strin
     if (isDosProgram(hostPath))
         return findDosBox().empty() ? ProgramStart::NoDosBox : ProgramStart::Dos;
     return (info.st_mode & 0111) != 0 ? ProgramStart::Host : ProgramStart::NotAProgram;
+}
+
+// DOS runs a program path of at most 79 characters; a host program is
+// found by its whole path, however long.
+ProgramStart classify(std::string_view program, std::string& dosPath, std::string& hostPath) {
+    program = beforeNul(program);
+    ProgramStart start = classifyPath(program, dosPath, hostPath);
+    if (program.size() <= MaxProgramPath || start == ProgramStart::Host) return start;
+    return classifyPath(program.substr(0, MaxProgramPath), dosPath, hostPath);
 }
 
 // Why the host would not run a file that looked like a program.
@@ -76,8 +80,9 @@ ProgramStart programStart(std::string_view program) {
 }
 
 std::string programPath(std::string_view program) {
-    program = programName(program);
-    return program.empty() ? std::string() : expandPath(program);
+    std::string dosPath, hostPath;
+    classify(program, dosPath, hostPath);
+    return dosPath;
 }
 
 std::string_view dosCommandTail(std::string_view tail) {

@@ -112,22 +112,47 @@ TEST_F(ProcessTest, TheProgramPathIsFoundThroughDosNamesAndTheCurrentDirectory) 
     }
 }
 
-TEST_F(ProcessTest, TheProgramPathIsCutTo79Characters) {
-    // C: and eight folders of eight letters take 74 characters; the tool's
-    // name fills the 79 and the rest is cut away.
-    std::string dosPath = "C:";
+// DOS runs a program path of 79 characters; a host program is found by its
+// whole path.
+TEST_F(ProcessTest, OnlyTheDosWorldCutsTheProgramPathTo79Characters) {
+    // C: and eight folders of eight letters take 74 characters.
+    std::string folderPath = "C:";
     fs::path folder = driveC();
     for (int i = 0; i < 8; ++i) {
-        dosPath += "\\FOLDER0" + std::to_string(i);
+        folderPath += "\\FOLDER0" + std::to_string(i);
         folder /= "FOLDER0" + std::to_string(i);
     }
     makeDirectory(folder);
     writeReportingTool(folder / "T.SH");
-    dosPath += "\\T.SH";
-    ASSERT_EQ(dosPath.size(), 79u);
-    execProgram(dosPath + "IGNORED", "cut");
-    ASSERT_TRUE(reported());
-    EXPECT_EQ(reportLines().front(), "[cut]");
+    writeReportingTool(folder / "LONGTOOL.SH");
+    writeFile(folder / "LONGDOS.COM", "\xB4\x4C\xCD\x21");
+    ASSERT_EQ((folderPath + "\\T.SH").size(), 79u);
+    ::setenv("KOLVE_DOSBOX", (root() / "no-dosbox").c_str(), 1);
+    struct Case {
+        const char* name;
+        std::string program;
+        ProgramStart start;
+        std::string shown;  // the DOS path tried
+    };
+    const Case cases[] = {
+        {"a host program past 79 characters runs", folderPath + "\\LONGTOOL.SH", ProgramStart::Host,
+         folderPath + "\\LONGTOOL.SH"},
+        {"a path past 79 that names nothing is cut as DOS cuts it", folderPath + "\\T.SHIGNORED",
+         ProgramStart::Host, folderPath + "\\T.SH"},
+        {"a DOS program past 79 characters is out of DOS's reach", folderPath + "\\LONGDOS.COM",
+         ProgramStart::NotFound, folderPath + "\\LONG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report_);
+        EXPECT_EQ(programPath(c.program), c.shown);
+        EXPECT_EQ(execProgram(c.program, "ran"), c.start);
+        EXPECT_EQ(reported(), c.start == ProgramStart::Host);
+        if (reported()) {
+            EXPECT_EQ(reportLines().front(), "[ran]");
+        }
+    }
+    ::unsetenv("KOLVE_DOSBOX");
 }
 
 TEST_F(ProcessTest, TheVariablesOfTheLauncherReplaceStaleOnes) {
