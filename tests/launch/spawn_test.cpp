@@ -446,7 +446,7 @@ TEST_F(SpawnTest, XlitsWritesAreKept) {
         {"a copy written with the same bytes is unchanged",
          {"GAME.ATR"},
          [] {},
-         "cat seen1.atr > /dev/null; cp kolve1.atr again; cat again > kolve1.atr; rm again",
+         "cp kolve1.atr again; cat again > kolve1.atr; rm again",
          {{"GAME.ATR", GameBytes}},
          "",
          ""},
