@@ -14,6 +14,10 @@ constexpr const char* NoComment = "NONE ENTERED!";
 constexpr const char* SlotEmpty = "Empty!";
 constexpr const char* SlotPhysical = "Physical!";
 
+// A tail holds eight drives of the longest paths (100 characters of
+// directory, 12 of name) with every option: at most 938 characters.
+constexpr int LaunchTailLimit = 1024;
+
 // The tools, in the order of F1 to F4, of their paths in KOLVE.CFG and of
 // the rows of the tool table.
 enum Tool : int { ToolXformer = 0, ToolSio2pc = 1, ToolApe = 2, ToolXlit = 3 };
@@ -102,7 +106,8 @@ struct LauncherState {
 
     // Launch state.
     Text<255> launchProgram;
-    Text<255> launchArguments;
+    Text<LaunchTailLimit> launchArguments;      // the tail, whole
+    std::array<std::int16_t, 9> slotTailEnd{};  // where D1: to D8:'s piece ends in it; 0 none
     std::int16_t launchRefused = 0;
 
     // Key state: the last key, upper-cased, or '@' after an extended key,

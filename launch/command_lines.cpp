@@ -7,8 +7,8 @@
 
 namespace {
 
-// Each piece goes on the end of the tail, which keeps its first 255
-// characters however many pieces follow.
+// Each piece goes on the end of the tail, which has room for every piece
+// of eight drives.
 void add(std::string_view piece) {
     state.launchArguments.append(piece);
 }
@@ -20,6 +20,12 @@ void add(long number) {
 void addImagePath(int slot) {
     add(state.slots[slot].path);
     add(state.slots[slot].label);
+}
+
+// A drive's piece ends here, its blank left out: a DOS program whose
+// command line is full is told which drives were not on it.
+void markEnd(int slot) {
+    state.slotTailEnd[slot] = static_cast<std::int16_t>(state.launchArguments.size());
 }
 
 bool isEmpty(int slot) {
@@ -53,15 +59,16 @@ void addXformerArguments() {
     }
     for (int slot = 1; slot <= 8; ++slot) {
         if (isEmpty(slot)) {
-            add("!! ");
+            add("!!");
         } else if (isPhysical(slot)) {
             add("D");
             add(slot);
-            add(": ");
+            add(":");
         } else {
             addImagePath(slot);
-            add(" ");
         }
+        markEnd(slot);
+        add(" ");
     }
 }
 
@@ -73,7 +80,9 @@ void addSio2pcArguments() {
         add(" -l");
         add(slot);
         addImagePath(slot);
-        add("/P ");
+        add("/P");
+        markEnd(slot);
+        add(" ");
     }
 }
 
@@ -83,6 +92,7 @@ void addApeArguments() {
         add("/I");
         add(slot);
         addImagePath(slot);
+        markEnd(slot);
         add(" ");
     }
 }
@@ -91,6 +101,7 @@ void addApeArguments() {
 void buildCommandLine(Tool tool) {
     state.launchProgram = state.toolPath[tool];
     state.launchArguments.clear();
+    state.slotTailEnd.fill(0);
     toolRow(tool).addArguments();
 }
 
@@ -99,6 +110,7 @@ void buildCommandLine(Tool tool) {
 void buildXlitArguments() {
     state.launchProgram = "ATARI.EXE";
     state.launchArguments = "kolve1.atr kolve2.atr kolve3.atr kolve4.atr ";
+    state.slotTailEnd.fill(0);
     if (state.basicOn == 0) add("-nobasic ");
     if (state.xlitMachine == 0) add("-noxe ");
     if (state.xlitMachine == 2) add("-oldmode ");

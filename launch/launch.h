@@ -2,7 +2,11 @@
 // Drives and launching: the eight slots, the checks, the command lines and
 // the spawn sequence.
 
+#include <array>
+#include <string_view>
+
 #include "core/launcher_state.h"
+#include "platform/dos.h"
 
 // Slots are numbered 1 to 8; true when the slot changed.
 bool mountSlot(int slot);
@@ -29,3 +33,27 @@ void addApeArguments();
 void buildXlitArguments();
 void spawnTool();
 void spawnXlit();
+
+// Under the "Spawning:" line. False, once the user has read why, when the
+// program cannot be started; a DOS program whose command line cannot hold
+// every drive is told which are left off, and the user reads that first.
+bool readyToStart();
+// After the run: why it did not start, if it did not.
+void reportStart(ProgramStart outcome);
+void sayCannotStart(ProgramStart why);
+// XLiT!'s copies of D1: to D4: as staged: the content each image had then,
+// for the slots whose copy is a whole copy of it.
+struct StagedCopy {
+    bool staged = false;
+    FileDigest content;
+};
+using StagedCopies = std::array<StagedCopy, 5>;  // 1 to 4; 0 unused
+// After the copies: which are whole copies of their images.
+StagedCopies noteStagedCopies();
+// After XLiT!: each copy it changed goes back over its image, or is kept
+// beside it under a free name with a notice saying where. False when a
+// changed copy could be kept nowhere and stays where it is.
+bool keepXlitWrites(const StagedCopies& copies);
+
+// A line of its own below what the screen shows last, in this colour.
+void writeNotice(std::string_view text, int colour);

@@ -34,11 +34,13 @@ void returnHome() {
 }
 
 // The child gets the terminal, and the handlers it would find without KOLVE,
-// for the length of its run only.
+// for the length of its run only; the user hears why one did not start.
 void runLaunchProgram() {
+    if (!readyToStart()) return;
     swapVectors();
-    execProgram(state.launchProgram, state.launchArguments);
+    ProgramStart outcome = execProgram(state.launchProgram, state.launchArguments);
     swapVectors();
+    reportStart(outcome);
 }
 
 // The XLiT! directory as a prefix of its files: through the last backslash
@@ -93,8 +95,8 @@ void spawnTool() {
     setCursorShape(CursorHidden);
 }
 
-// XLiT! runs in its own directory on copies of the images, which go again
-// afterwards with every other kolve?.atr there.
+// XLiT! runs in its own directory on copies of the images; what it wrote
+// to them is kept, and then they go with every other kolve?.atr there.
 void spawnXlit() {
     setBackground(Black);
     clearScreen();
@@ -107,12 +109,13 @@ void spawnXlit() {
     blankCopyArea(Black);
     gotoXY(1, CopyAreaRow);
     stageImages();
+    StagedCopies copies = noteStagedCopies();
     blankCopyArea(White);
     gotoXY(1, 5);
 
     buildXlitArguments();
     runLaunchProgram();
-    runShellCommand("/C DEL " + folder + "kolve?.atr");
+    if (keepXlitWrites(copies)) runShellCommand("/C DEL " + folder + "kolve?.atr");
     returnHome();
     setCursorShape(CursorHidden);
 }

@@ -76,8 +76,9 @@ class ShellLikeSignals {
     struct sigaction saved_[3] = {};
 };
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeProgram(int directory, char* const argv[], char* const envp[]) {
+// In the child between fork and exec: only async-signal-safe calls. Why
+// the exec failed goes back through `report`, which the exec closes.
+[[noreturn]] void becomeProgram(int directory, char* const argv[], char* const envp[], int report) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -86,7 +87,19 @@ class ShellLikeSignals {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::fchdir(directory) == 0) ::execve(argv[0], argv, envp);
+    int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
     ::_exit(127);
+}
+
+// The errno the child sent back, or 0 once its exec closed the pipe.
+int startError(int report) {
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
 void waitFor(pid_t child) {
@@ -95,16 +108,31 @@ void waitFor(pid_t child) {
     }
 }
 
+// Forks and execs; 0 when the program started, else why it did not.
+int startAndWait(int directory, std::vector<char*>& argv, std::vector<char*>& envp) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    pid_t child = ::fork();
+    if (child == 0) becomeProgram(directory, argv.data(), envp.data(), report[1]);
+    int error = child < 0 ? errno : 0;
+    ::close(report[1]);
+    if (child > 0) error = startError(report[0]);
+    ::close(report[0]);
+    if (child > 0) waitFor(child);
+    return error;
+}
+
 }  // namespace
 
-void runChild(std::vector<std::string> arguments, std::string_view tail) {
+int runChild(std::vector<std::string> arguments, std::string_view tail) {
     std::string hostDirectory = hostPathOf(currentDirectory());
     int directory = hostDirectory.empty()
                         ? -1
                         : ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without a folder to run in (it went meanwhile) nothing starts.
     if (directory < 0 || arguments.empty()) {
         if (directory >= 0) ::close(directory);
-        return;
+        return EIO;
     }
     // Everything the child needs is built before the fork.
     std::vector<std::string> environment = childEnvironment(tail);
@@ -113,14 +141,14 @@ void runChild(std::vector<std::string> arguments, std::string_view tail) {
 
     bool handOver = !terminalHandedOver && consoleBackend() != nullptr;
     if (handOver) consoleBackend()->leave(screenModel());
+    int error = 0;
     {
         ShellLikeSignals shellLike;
-        pid_t child = ::fork();
-        if (child == 0) becomeProgram(directory, argv.data(), envp.data());
-        if (child > 0) waitFor(child);
+        error = startAndWait(directory, argv, envp);
     }
     ::close(directory);
     if (handOver && consoleBackend() != nullptr) consoleBackend()->resume(screenModel());
+    return error;
 }
 
 void swapVectors() {

@@ -197,6 +197,29 @@ void byteClose(ByteFile& f);
 // 0, or the DOS error (ErrFileExists among them); never ends the program.
 int createNewFile(std::string_view path, std::string_view bytes);
 
+// ---- Copies kept -----------------------------------------------------------
+
+// The size and a hash of a file's bytes: two digests that are equal mean
+// the same content.
+struct FileDigest {
+    std::int64_t size = -1;
+    std::uint64_t hash = 0;
+    friend bool operator==(const FileDigest&, const FileDigest&) = default;
+};
+// Reads an ordinary file through; false when it cannot be read.
+bool digestFile(std::string_view path, FileDigest& digest);
+// Puts the bytes of `source` in place of the file `target`: written beside
+// it, then renamed over it, its mode kept (a link stays a link to it). 0 or
+// the DOS error; a read-only target is refused (5).
+int replaceFile(std::string_view source, std::string_view target);
+// Copies `source` into the directory `folder` under a free name: the host
+// name of the file `like` without its extension, `mark`, a number from the
+// second on, and the extension of `source` in capitals: "Game-XLIT.ATR",
+// then "Game-XLIT2.ATR" and so on. The DOS path of the copy goes in `kept`.
+// 0 or the DOS error.
+int keepCopyIn(std::string_view source, std::string_view folder, std::string_view like,
+               std::string_view mark, std::string& kept);
+
 // ---- Locks -----------------------------------------------------------------
 
 // Holds an exclusive advisory lock on an existing file, waiting while
@@ -250,10 +273,28 @@ void runCommandInterpreter(std::string_view tail);
 // The same, when COMSPEC names an interpreter at all; the outcome is not
 // looked at.
 void runShellCommand(std::string_view tail);
-// Runs a program with a command tail and waits. Nothing is reported when it
-// cannot be found or started. The terminal is handed over around the run
+// How a program is started, or why it cannot be.
+enum class ProgramStart {
+    Host,         // a host program with a run bit, started directly
+    Dos,          // a DOS program, started in DOSBox
+    NotFound,     // nothing at that path
+    NotAProgram,  // a file (or folder) that is neither
+    NoDosBox,     // a DOS program, and DOSBox is not installed
+    Refused,      // the host would not start it
+};
+// What execProgram would do with this program, without starting it.
+ProgramStart programStart(std::string_view program);
+// The full DOS path execProgram looks for (the program path cut to 79).
+std::string programPath(std::string_view program);
+// What a DOS program receives of a tail, its command line holding 126
+// characters: all of it when it fits, else the longest start of it that
+// splits no word.
+std::string_view dosCommandTail(std::string_view tail);
+// Runs a program with a command tail and waits. A host program receives the
+// whole tail, a DOS program dosCommandTail of it. Host or Dos when it ran,
+// otherwise why it did not. The terminal is handed over around the run
 // unless swapVectors has already done so.
-void execProgram(std::string_view program, std::string_view tail);
+ProgramStart execProgram(std::string_view program, std::string_view tail);
 // Hands the terminal to the next child (first call) and takes it back with a
 // full repaint (second call): the launcher's own handlers out, then in.
 void swapVectors();

@@ -161,23 +161,23 @@ std::string dosboxConfiguration(std::string_view driveMap, std::string_view curr
     return text;
 }
 
-void runInDosBox(std::string_view program, std::string_view tail) {
+ProgramStart runInDosBox(std::string_view program, std::string_view tail) {
     std::string dosbox = findDosBox();
-    if (dosbox.empty()) return;
+    if (dosbox.empty()) return ProgramStart::NoDosBox;
     RunFolder folder;
-    if (folder.path().empty()) return;
+    if (folder.path().empty()) return ProgramStart::Refused;
     // The drives as the view shows them, so that every name is KOLVE's.
     DosBoxView view(program, currentDirectory());
-    if (view.driveMap().empty()) return;
+    if (view.driveMap().empty()) return ProgramStart::Refused;
     std::string configuration = folder.path() + "/kolve.conf";
     {
         std::ofstream out(configuration, std::ios::binary);
         out << dosboxConfiguration(view.driveMap(), currentDirectory(), program, tail);
-        if (!out.good()) return;
+        if (!out.good()) return ProgramStart::Refused;
     }
     std::vector<std::string> arguments{dosbox};
     const char* own = std::getenv("KOLVE_DOSBOX_CONF");
     if (own && *own) arguments.insert(arguments.end(), {"-conf", own});
     arguments.insert(arguments.end(), {"-conf", configuration});
-    runChild(std::move(arguments), tail);
+    return runChild(std::move(arguments), tail) == 0 ? ProgramStart::Dos : ProgramStart::Refused;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos.h"
+
 // The MZ signature, or a .COM or .BAT name on a file that is neither an ELF
 // program nor a "#!" script; the run bit does not matter.
 bool isDosProgram(const std::string& hostPath);
@@ -16,6 +18,6 @@ std::string findDosBox();
 // DOSBox left when it ends.
 std::string dosboxConfiguration(std::string_view driveMap, std::string_view currentDirectory,
                                 std::string_view program, std::string_view tail);
-// Runs the DOS program (a full DOS path) and waits; nothing happens when
-// DOSBox is missing.
-void runInDosBox(std::string_view program, std::string_view tail);
+// Runs the DOS program (a full DOS path) and waits: Dos when DOSBox ran,
+// NoDosBox when there is none, Refused when it could not be started.
+ProgramStart runInDosBox(std::string_view program, std::string_view tail);

@@ -91,9 +91,28 @@ CopyOutcome openSource(const std::string& source, Descriptor& fd, struct stat& i
     return CopyOutcome::Copied;
 }
 
+// The finished copy takes its name: over an old file, or only where none
+// is. A file system without hard links (FAT media) gets a look first.
+bool putInPlace(const std::string& temporary, const std::string& target, bool replace) {
+    if (faulted(FaultPoint::Rename)) return false;
+    if (!replace) {
+        if (::link(temporary.c_str(), target.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return true;
+        }
+        if (errno == EEXIST) return false;
+        struct stat taken {};
+        if (::lstat(target.c_str(), &taken) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 }  // namespace
 
-CopyOutcome copyHostFile(const std::string& source, const std::string& target) {
+CopyOutcome copyHostFile(const std::string& source, const std::string& target, bool replace) {
     Descriptor in;
     struct stat from {};
     CopyOutcome opened = openSource(source, in, from);
@@ -101,6 +120,7 @@ CopyOutcome copyHostFile(const std::string& source, const std::string& target) {
 
     struct stat existing {};
     bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !replace) return CopyOutcome::TargetExists;
     if (replacing) {
         if (existing.st_dev == from.st_dev && existing.st_ino == from.st_ino)
             return CopyOutcome::SameFile;
@@ -120,9 +140,8 @@ CopyOutcome copyHostFile(const std::string& source, const std::string& target) {
         if (::fsync(out.get()) != 0) outcome = writeFailure(errno);
     }
     if (!out.close() && outcome == CopyOutcome::Copied) outcome = writeFailure(errno);
-    if (outcome == CopyOutcome::Copied &&
-        (faulted(FaultPoint::Rename) || ::rename(temporary.c_str(), target.c_str()) != 0))
-        outcome = writeFailure(errno);
+    if (outcome == CopyOutcome::Copied && !putInPlace(temporary, target, replace))
+        outcome = errno == EEXIST ? CopyOutcome::TargetExists : writeFailure(errno);
     if (outcome != CopyOutcome::Copied) ::unlink(temporary.c_str());
     return outcome;
 }

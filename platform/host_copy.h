@@ -13,8 +13,11 @@ enum class CopyOutcome {
     CreateFailed,    // the target cannot be written in its directory
     DiskFull,
     ReadFailed,
+    TargetExists,  // a new file was asked for and the name is taken
 };
 
 // Copies the bytes and the modification time. A new target gets the usual
-// mode of a new file; a replaced target keeps its mode.
-CopyOutcome copyHostFile(const std::string& source, const std::string& target);
+// mode of a new file; a replaced target keeps its mode. With replace false
+// an existing target is never touched: the copy takes the name only while
+// it is free.
+CopyOutcome copyHostFile(const std::string& source, const std::string& target, bool replace = true);

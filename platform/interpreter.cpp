@@ -199,6 +199,8 @@ std::string_view copyFailure(CopyOutcome outcome) {
             return MsgDiskFull;
         case CopyOutcome::ReadFailed:
             return MsgReadFault;
+        case CopyOutcome::TargetExists:
+            return MsgCreationError;
     }
     return MsgCreationError;
 }

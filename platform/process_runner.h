@@ -9,5 +9,6 @@
 // directory of the current DOS directory, with the launcher's environment
 // plus KOLVE_COMMAND_TAIL (`tail`) and KOLVE_DRIVES, and waits for it. The
 // terminal is handed over around the run unless swapVectors has done so.
-// Nothing is reported when it cannot start.
-void runChild(std::vector<std::string> arguments, std::string_view tail);
+// 0 when it ran (whatever became of it), else the errno of why it could not
+// start.
+int runChild(std::vector<std::string> arguments, std::string_view tail);

@@ -1,6 +1,8 @@
 #include <string>
+#include <vector>
 
 #include "launch/launch.h"
+#include "platform/dos.h"
 #include "tests/launch/launch_fixture.h"
 
 namespace {
@@ -182,8 +184,8 @@ TEST_F(CommandLinesTest, XlitShowsItsConfiguredPathUntilStaged) {
     EXPECT_EQ(state.launchProgram.view(), "ATARI.EXE");
 }
 
-// Eight images of 25-character paths: 230 characters, of which a program
-// receives the first 126, which end after the fourth image.
+// Eight images of 25-character paths: 230 characters, of which a DOS
+// program receives the first 126, which end after the fourth image.
 TEST_F(CommandLinesTest, EightImagesOfTwentyFiveCharactersMakeTwoHundredThirty) {
     fillSlots({"GAME1.ATR", "GAME2.ATR", "GAME3.ATR", "GAME4.ATR", "GAME5.ATR", "GAME6.ATR",
                "GAME7.ATR", "GAME8.ATR"},
@@ -194,42 +196,71 @@ TEST_F(CommandLinesTest, EightImagesOfTwentyFiveCharactersMakeTwoHundredThirty) 
         expected += "C:\\ATARI\\IMAGES\\GAME" + std::to_string(n) + ".ATR ";
     EXPECT_EQ(state.launchArguments.view(), expected);
     ASSERT_EQ(state.launchArguments.size(), 230u);
-    EXPECT_EQ(state.launchArguments.first(126),
+    EXPECT_EQ(dosCommandTail(state.launchArguments),
               "-A -N -8 -S -J -C3 -X C:\\ATARI\\IMAGES\\GAME1.ATR C:\\ATARI\\IMAGES\\GAME2.ATR "
               "C:\\ATARI\\IMAGES\\GAME3.ATR C:\\ATARI\\IMAGES\\GAME4.ATR ");
 }
 
-// Long directories make a tail past 255 characters: it keeps its first 255,
-// whatever tool it is for.
-TEST_F(CommandLinesTest, ALongTailKeepsItsFirst255Characters) {
-    std::string directory = "C:\\" + std::string(96, 'D') + "\\";  // 100 characters
+// Eight drives of the longest paths (100 characters of directory, 12 of
+// name) and every option: each tail holds every piece whole, and each
+// drive's piece is marked where it ends.
+TEST_F(CommandLinesTest, EightDrivesOfTheLongestPathsMakeAWholeTail) {
+    std::string directory = "C:\\" + std::string(96, 'D') + "\\";
+    ASSERT_EQ(directory.size(), 100u);
+    SlotList labels = {"GAMEDSK1.ATR", "GAMEDSK2.ATR", "GAMEDSK3.ATR", "GAMEDSK4.ATR",
+                       "GAMEDSK5.ATR", "GAMEDSK6.ATR", "GAMEDSK7.ATR", "GAMEDSK8.ATR"};
     struct LongCase {
         const char* name;
         Tool tool;
         std::string prefix;
-        std::string before;
-        std::string after;
+        std::string before;  // N stands for the drive's number
+        std::string after;   // the end of the piece, before its blank
+        int drives;
     };
     const LongCase longCases[] = {
-        {"XFormer", ToolXformer, "-A -N -8 -S -J -C3 -X ", "", " "},
-        {"SIO2PC", ToolSio2pc, "2 ", " -lN", "/P "},
-        {"A.P.E", ToolApe, "", "/IN", " "},
+        {"XFormer", ToolXformer, "-A -C-32768 -X:-32768 ", "", "", 8},
+        {"SIO2PC", ToolSio2pc, "-32768 ", " -lN", "/P", 4},
+        {"A.P.E", ToolApe, "", "/IN", "", 8},
     };
     for (const LongCase& c : longCases) {
         SCOPED_TRACE(c.name);
-        fillSlots({"GAME1.ATR", "GAME2.ATR", "GAME3.ATR", "GAME4.ATR", "GAME5.ATR", "GAME6.ATR",
-                   "GAME7.ATR", "GAME8.ATR"},
-                  directory);
+        setFreshStart();
+        state.basicOn = state.xformerOs = state.soundOff = state.joystickFlag = 1;
+        state.modemPort = state.sio2pcPort = state.cableValue = -32768;
+        fillSlots(labels, directory);
         build(c.tool);
         std::string whole = c.prefix;
-        for (int n = 1; n <= 4; ++n) {
+        std::vector<std::size_t> ends;
+        for (int n = 1; n <= c.drives; ++n) {
             std::string before = c.before;
             if (!before.empty()) before.back() = static_cast<char>('0' + n);
-            whole += before + directory + "GAME" + std::to_string(n) + ".ATR" + c.after;
+            whole += before + directory + std::string(labels[n - 1]) + c.after;
+            ends.push_back(whole.size());
+            whole += " ";
         }
-        ASSERT_GT(whole.size(), 255u);
-        EXPECT_EQ(state.launchArguments.view(), whole.substr(0, 255));
+        EXPECT_EQ(state.launchArguments.view(), whole);
+        for (int n = 1; n <= 8; ++n)
+            EXPECT_EQ(state.slotTailEnd[n], n <= c.drives ? static_cast<int>(ends[n - 1]) : 0)
+                << "D" << n;
     }
+    EXPECT_LE(state.launchArguments.size(), LaunchTailLimit);
+}
+
+// The pieces of empty and physical drives are marked too; XLiT!'s tail
+// names no drive.
+TEST_F(CommandLinesTest, EveryDrivePieceIsMarkedWhereItEnds) {
+    fillSlots({"GAME.ATR", "Physical!", "", "DOS.ATR"}, Images);
+    build(ToolXformer);
+    std::string_view tail = state.launchArguments.view();
+    const char* ends[] = {"GAME.ATR", "D2:", "!!", "DOS.ATR", "!!", "!!", "!!", "!!"};
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        std::string_view piece = tail.substr(0, static_cast<std::size_t>(state.slotTailEnd[n]));
+        EXPECT_TRUE(piece.ends_with(ends[n - 1])) << piece;
+        EXPECT_EQ(tail[piece.size()], ' ');
+    }
+    build(ToolXlit);
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(state.slotTailEnd[n], 0) << n;
 }
 
 }  // namespace

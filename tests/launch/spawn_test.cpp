@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "database/database.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
+#include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/launch/launch_fixture.h"
@@ -167,20 +170,25 @@ TEST_F(SpawnTest, EachToolRunsInTheBrowseDirectoryWithItsTail) {
     EXPECT_EQ(console().leaves, 3);
 }
 
-// The platform hands a program the first 126 characters of its tail: here
-// the first four of eight images.
-TEST_F(SpawnTest, ATailPastTheDosLimitReachesTheToolCut) {
-    makeDirectory(onC("ATARI/IMAGES"));
+// Eight drives from an ordinary folder: a tail past 255 characters, which a
+// program on the host receives whole, with nothing to read before it runs.
+TEST_F(SpawnTest, EightDrivesReachAHostToolWhole) {
     writeTool(onC("ATARI/XF/XFORMER.EXE"));
-    fillSlots({"GAME1.ATR", "GAME2.ATR", "GAME3.ATR", "GAME4.ATR", "GAME5.ATR", "GAME6.ATR",
-               "GAME7.ATR", "GAME8.ATR"},
-              "C:\\ATARI\\IMAGES\\");
+    SlotList labels = {"ARCHON1.ATR",  "BOULDER2.ATR", "CAVERNS3.ATR", "DROPZON4.ATR",
+                       "ENCOUNT5.ATR", "FORTWAR6.ATR", "GATEWAY7.ATR", "HARDHAT8.ATR"};
+    const std::string folder = "D:\\COLLECTN\\ARCADE\\";
+    fillSlots(labels, folder);
     launch(ToolXformer);
-    ASSERT_EQ(state.launchArguments.size(), 230u);
+
+    std::vector<std::string> expected = {"-A", "-N", "-8", "-S", "-J", "-C3", "-X"};
+    for (std::string_view label : labels) expected.push_back(folder + std::string(label));
+    ASSERT_GT(state.launchArguments.size(), 255u);
     ToolRun run = onlyRun();
-    EXPECT_EQ(run.tail, state.launchArguments.first(126));
-    ASSERT_EQ(run.arguments.size(), 11u);
-    EXPECT_EQ(run.arguments.back(), "C:\\ATARI\\IMAGES\\GAME4.ATR");
+    EXPECT_EQ(run.arguments, expected);
+    EXPECT_EQ(run.tail, state.launchArguments.view());
+    EXPECT_TRUE(run.tail.ends_with("HARDHAT8.ATR ")) << run.tail;
+    EXPECT_EQ(console().reads, 0) << "no notice waits for a key";
+    expectBackHome();
 }
 
 // A root is entered with its backslash: "CD D:" alone would leave the tool
@@ -231,33 +239,105 @@ TEST_F(SpawnTest, TheMainScreenComesBackWithTheSameCatalogue) {
     expectBackHome();
 }
 
-// Whatever becomes of the tool, KOLVE goes on at home with its screen as it
-// was; the caller's redraw brings the main screen back.
+// Whatever becomes of a tool that ran, KOLVE goes on at home with its
+// screen as it was; the caller's redraw brings the main screen back.
 TEST_F(SpawnTest, AToolThatFailsLeavesKolveRunning) {
     struct BadCase {
         const char* name;
-        const char* script;  // nullptr: no tool at all
-        mode_t mode;
+        const char* script;
     };
     const BadCase badCases[] = {
-        {"missing", nullptr, 0},
-        {"not executable", "#!/bin/sh\nexit 0\n", 0644},
-        {"failing", "#!/bin/sh\nexit 3\n", 0755},
-        {"crashing", "#!/bin/sh\nkill -SEGV $$\n", 0755},
-        {"killed", "#!/bin/sh\nkill -KILL $$\n", 0755},
+        {"failing", "#!/bin/sh\nexit 3\n"},
+        {"crashing", "#!/bin/sh\nkill -SEGV $$\n"},
+        {"killed", "#!/bin/sh\nkill -KILL $$\n"},
     };
     for (const BadCase& c : badCases) {
         SCOPED_TRACE(c.name);
-        fs::remove(onC("ATARI/XF/XFORMER.EXE"));
-        if (c.script) {
-            writeFile(onC("ATARI/XF/XFORMER.EXE"), c.script);
-            ASSERT_EQ(::chmod(onC("ATARI/XF/XFORMER.EXE").c_str(), c.mode), 0);
-        }
+        writeFile(onC("ATARI/XF/XFORMER.EXE"), c.script);
+        ASSERT_EQ(::chmod(onC("ATARI/XF/XFORMER.EXE").c_str(), 0755), 0);
         fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
         launch(ToolXformer);
         EXPECT_EQ(screenText(1, 2, 33), "Spawning: C:\\ATARI\\XF\\XFORMER.EXE");
+        EXPECT_EQ(screenRow(4), std::string(80, ' ')) << "nothing to say";
+        EXPECT_EQ(console().reads, 0);
         expectBackHome();
     }
+}
+
+// A tool that cannot be started says so under the "Spawning:" line, waits
+// for a key and comes back; XLiT! says it where its screen is left.
+TEST_F(SpawnTest, AToolThatCannotStartSaysWhyAndWaitsForAKey) {
+    const fs::path xformer = onC("ATARI/XF/XFORMER.EXE");
+    struct CannotCase {
+        const char* name;
+        Tool tool;
+        std::function<void()> prepare;
+        int row;  // below the two rows of "Spawning: " and XFormer's tail
+        std::string line;
+    };
+    const CannotCase cannotCases[] = {
+        {"a missing tool", ToolXformer, [] {}, 4,
+         "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not found.  Press any key."},
+        {"a file without a run bit that is no DOS program", ToolXformer,
+         [&] {
+             writeFile(xformer, "#!/bin/sh\nexit 0\n");
+             ::chmod(xformer.c_str(), 0644);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a folder at the tool path", ToolXformer, [&] { makeDirectory(xformer); }, 4,
+         "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a script whose interpreter is missing", ToolXformer,
+         [&] {
+             writeFile(xformer, "#!/nowhere/sh\n");
+             ::chmod(xformer.c_str(), 0755);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: not a program.  Press any key."},
+        {"a DOS program without DOSBox", ToolXformer,
+         [&] {
+             writeFile(xformer, std::string("MZ\x90\0", 4));
+             ::setenv("KOLVE_DOSBOX", (root() / "no-dosbox").c_str(), 1);
+         },
+         4, "Cannot start C:\\ATARI\\XF\\XFORMER.EXE: DOSBox is not installed.  Press any key."},
+        {"XLiT! without its ATARI.EXE", ToolXlit, [] {}, 5,
+         "Cannot start C:\\TOOLS\\XL\\ATARI.EXE: not found.  Press any key."},
+    };
+    makeDirectory(onC("TOOLS/XL"));
+    for (const CannotCase& c : cannotCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(xformer);
+        c.prepare();
+        fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
+        type("b");
+        launch(c.tool);
+        ::unsetenv("KOLVE_DOSBOX");
+
+        std::string shown = screenFrom(1, c.row, c.line.size());
+        EXPECT_EQ(shown, c.line);
+        EXPECT_EQ(cell(1, c.row).fg, LightRed);
+        EXPECT_TRUE(console().keys.empty()) << "the key was read";
+        EXPECT_FALSE(fs::exists(record())) << "nothing ran";
+        EXPECT_EQ(stagedCopiesIn(onC("TOOLS/XL")), std::vector<std::string>{});
+        expectBackHome();
+    }
+}
+
+// F1 through the key loop: the notice, the key, and the main screen again.
+TEST_F(SpawnTest, TheMainScreenComesBackAfterAToolThatCannotStart) {
+    createDatabase();
+    buildCatalogue();
+    fullRedraw();
+    ScreenModel before = screenModel();
+    type("x");
+    state.lastKey = '@';
+    state.lastScan = ScanF1;
+    dispatchKey();
+    EXPECT_TRUE(console().keys.empty());
+    EXPECT_EQ(state.lastScan, ScanF1) << "the key that was read is not a command";
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column)
+            ASSERT_EQ(cell(column, row), before.at(column, row))
+                << "column " << column << ", row " << row;
+    expectBackHome();
 }
 
 TEST_F(SpawnTest, AnImageDeletedAfterMountingIsStillHandedOver) {
@@ -330,6 +410,168 @@ TEST_F(SpawnTest, XlitRunsOnStagedCopiesThatGoAfterwards) {
         EXPECT_EQ(screenRow(row), std::string(80, ' '));
     }
     EXPECT_EQ(cell(1, 10).fg, White);
+    expectBackHome();
+}
+
+// What XLiT! writes to a copy is kept: over the image when it can take it,
+// else beside it under a free name, with a notice that says where.
+TEST_F(SpawnTest, XlitsWritesAreKept) {
+    const fs::path games = driveD() / "GAMES";
+    const fs::path xl = onC("TOOLS/XL");
+    const std::string xfdBytes = std::string(256, '\x11') + "raw sectors";
+    struct WriteCase {
+        const char* name;
+        SlotList slots;
+        std::function<void()> prepare;
+        std::string script;  // run by the stand-in XLiT! in its folder
+        std::vector<std::pair<std::string, std::string>> files;  // under games: name, bytes
+        std::string notice;  // before the kept copy's DOS name; empty: none
+        std::string kept;    // the kept copy's host name under games
+    };
+    const WriteCase writeCases[] = {
+        {"a changed ATR goes back, an unchanged one stays as it was",
+         {"GAME.ATR", "", "DOS.ATR"},
+         [] {},
+         "printf 'SAVED' >> kolve3.atr",
+         {{"GAME.ATR", GameBytes}, {"DOS.ATR", DosBytes + "SAVED"}},
+         "",
+         ""},
+        {"what XLiT! saved to kolve1.atr lands in D1's image",
+         {"GAME.ATR"},
+         [] {},
+         "printf 'SAVED' >> kolve1.atr",
+         {{"GAME.ATR", GameBytes + "SAVED"}},
+         "",
+         ""},
+        {"a copy written with the same bytes is unchanged",
+         {"GAME.ATR"},
+         [] {},
+         "cp kolve1.atr again; cat again > kolve1.atr; rm again",
+         {{"GAME.ATR", GameBytes}},
+         "",
+         ""},
+        {"a read-only ATR keeps it beside",
+         {"GAME.ATR"},
+         [&] { ::chmod((games / "GAME.ATR").c_str(), 0444); },
+         "printf 'SAVED' >> kolve1.atr",
+         {{"GAME.ATR", GameBytes}, {"GAME-XLIT.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT.ATR"},
+        {"an XFD staged as kolve2.atr keeps it beside",
+         {"", "DEMO.XFD"},
+         [&] { writeFile(games / "DEMO.XFD", xfdBytes); },
+         "printf 'SAVED' >> kolve2.atr",
+         {{"DEMO.XFD", xfdBytes}, {"DEMO-XLIT.ATR", xfdBytes + "SAVED"}},
+         "D2: D:\\GAMES\\DEMO.XFD is no ATR image; XLiT!'s changes are in D:\\GAMES\\",
+         "DEMO-XLIT.ATR"},
+        {"a name that is taken gives the next",
+         {"GAME.ATR"},
+         [&] {
+             ::chmod((games / "GAME.ATR").c_str(), 0444);
+             writeFile(games / "GAME-XLIT.ATR", "an older one");
+         },
+         "printf 'SAVED' >> kolve1.atr",
+         {{"GAME-XLIT.ATR", "an older one"}, {"GAME-XLIT2.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT2.ATR"},
+        {"an image written meanwhile keeps both changes",
+         {"GAME.ATR"},
+         [] {},
+         "printf 'SAVED' >> kolve1.atr; printf 'OTHER' >> '" + (games / "GAME.ATR").string() + "'",
+         {{"GAME.ATR", GameBytes + "OTHER"}, {"GAME-XLIT.ATR", GameBytes + "SAVED"}},
+         "D1: D:\\GAMES\\GAME.ATR changed meanwhile; XLiT!'s changes are in D:\\GAMES\\",
+         "GAME-XLIT.ATR"},
+    };
+    for (const WriteCase& c : writeCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(games);
+        makeDirectory(games);
+        writeFile(games / "GAME.ATR", GameBytes);
+        writeFile(games / "DOS.ATR", DosBytes);
+        ASSERT_EQ(::chmod((games / "DOS.ATR").c_str(), 0640), 0);
+        c.prepare();
+        writeTool(xl / "ATARI.EXE", c.script);
+        fillSlots(c.slots, "D:\\GAMES\\");
+        if (!c.notice.empty()) type("k");
+
+        launch(ToolXlit);
+
+        EXPECT_EQ(onlyRun().directory.empty(), false);
+        for (const auto& [name, bytes] : c.files) EXPECT_EQ(readFile(games / name), bytes) << name;
+        EXPECT_EQ(fs::status(games / "DOS.ATR").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << "a written-back image keeps its mode";
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(games))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names.size(), 2 + (c.kept.empty() ? 0 : 1) + (c.slots[1] == "DEMO.XFD") +
+                                    (c.kept == "GAME-XLIT2.ATR"))
+            << "nothing else is left beside the images";
+        EXPECT_EQ(stagedCopiesIn(xl), std::vector<std::string>{});
+        EXPECT_TRUE(console().keys.empty());
+        if (c.notice.empty()) {
+            EXPECT_EQ(console().reads, 0) << "a copy put back needs no word";
+        } else {
+            std::string shown = screenFrom(1, 5, 160);
+            ASSERT_EQ(shown.substr(0, c.notice.size()), c.notice);
+            std::string dosName = shown.substr(c.notice.size());
+            dosName.erase(dosName.find(' '));
+            EXPECT_TRUE(same(hostPathOf("D:\\GAMES\\" + dosName), games / c.kept)) << dosName;
+            EXPECT_EQ(shown.substr(c.notice.size() + dosName.size(), c.kept.size() + 3),
+                      " (" + c.kept + ")")
+                << "the host name of an alias";
+            EXPECT_NE(screenFrom(1, 6, 160).find("Press any key to return to KOLVE"),
+                      std::string::npos);
+        }
+        expectBackHome();
+        console().reads = 0;
+    }
+}
+
+// Every save fails after the staging (a full disk): the changed copy stays
+// where XLiT! left it, named on the notice, and no kolve?.atr is deleted.
+int renamesAllowed = 0;
+int failLaterRenames(FaultPoint point) {
+    if (point != FaultPoint::Rename) return 0;
+    return renamesAllowed-- > 0 ? 0 : ENOSPC;
+}
+
+TEST_F(SpawnTest, XlitsWritesStayWhereTheyAreWhenNothingCanKeepThem) {
+    const fs::path xl = onC("TOOLS/XL");
+    ASSERT_EQ(::chmod((driveD() / "GAMES/GAME.ATR").c_str(), 0444), 0);
+    writeTool(xl / "ATARI.EXE", "printf 'SAVED' >> kolve1.atr");
+    fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
+    type("k");
+    renamesAllowed = 1;  // the staging's copy
+    setFaultHook(failLaterRenames);
+    struct Unhook {
+        ~Unhook() { setFaultHook(nullptr); }
+    } unhook;
+
+    launch(ToolXlit);
+
+    EXPECT_EQ(readFile(xl / "kolve1.atr"), GameBytes + "SAVED");
+    EXPECT_EQ(readFile(driveD() / "GAMES/GAME.ATR"), GameBytes);
+    EXPECT_FALSE(fs::exists(driveD() / "GAMES/GAME-XLIT.ATR"));
+    EXPECT_FALSE(fs::exists(xl / "GAME-XLIT.ATR"));
+    const std::string notice =
+        "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in "
+        "C:\\TOOLS\\XL\\KOLVE1.ATR";
+    EXPECT_EQ(screenFrom(1, 5, notice.size()), notice);
+    EXPECT_TRUE(console().keys.empty());
+    expectBackHome();
+}
+
+// A written-back image that is a link stays a link, to the changed file.
+TEST_F(SpawnTest, XlitsWritesGoThroughALink) {
+    fs::path real = root() / "elsewhere" / "real.atr";
+    writeFile(real, GameBytes);
+    fs::create_symlink(real, driveD() / "GAMES/LINK.ATR");
+    writeTool(onC("TOOLS/XL/ATARI.EXE"), "printf 'SAVED' >> kolve1.atr");
+    fillSlots({"LINK.ATR"}, "D:\\GAMES\\");
+    launch(ToolXlit);
+    EXPECT_TRUE(fs::is_symlink(driveD() / "GAMES/LINK.ATR"));
+    EXPECT_EQ(readFile(real), GameBytes + "SAVED");
     expectBackHome();
 }
 

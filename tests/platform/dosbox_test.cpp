@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -13,11 +14,11 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
-#include "core/launcher_state.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/support/kolve_test.h"
 
@@ -362,6 +363,43 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "another game");
 }
 
+// Eight drives on a DOS tool's line: the whole words that fit reach DOSBox,
+// and the drives left off are named, the user's key read, before it runs.
+TEST_F(DosBoxTest, DrivesLeftOffTheDosLineAreNamedBeforeTheRun) {
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    ScopedVariable variable("KOLVE_DOSBOX", writeFakeDosBox(root() / "bin" / "dosbox").string());
+    ScopedVariable comspec("COMSPEC", std::nullopt);
+    makeDirectory(onC("ATARI/KOLVE"));
+    setFreshStart();
+    state.toolPath[ToolXformer] = "C:\\TOOLS\\XF.COM";
+    state.homeDirectory = "C:\\ATARI\\KOLVE\\";
+    state.homeDrive = "C:";
+    state.browseDirectory = "C:\\IMAGES\\";
+    state.browseDrive = "C:";
+    fillSlots({"GAMEDSK1.ATR", "GAMEDSK2.ATR", "Physical!", "GAMEDSK4.ATR", "GAMEDSK5.ATR", "",
+               "Physical!", "GAMEDSK8.ATR"},
+              "C:\\IMAGES\\ARCADE\\");
+    type("k");
+
+    launchTool(ToolXformer);
+
+    const std::string kept =
+        "-A -N -8 -S -J -C3 -X C:\\IMAGES\\ARCADE\\GAMEDSK1.ATR "
+        "C:\\IMAGES\\ARCADE\\GAMEDSK2.ATR D3: C:\\IMAGES\\ARCADE\\GAMEDSK4.ATR ";
+    ASSERT_EQ(kept.size(), 116u);
+    ASSERT_GT(kept.size() + std::string("C:\\IMAGES\\ARCADE\\GAMEDSK5.ATR").size(), 126u);
+    EXPECT_EQ(dosCommandTail(state.launchArguments), kept);
+    std::vector<std::string> lines = reportLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "C:\\TOOLS\\XF.COM " + kept), lines.end())
+        << readFile(report());
+    // "Spawning: " and the whole tail take rows 2 to 4.
+    EXPECT_CELLS(1, 5, "Not on the DOS command line (126 characters): D5: D7: D8:  Press any key.",
+                 Yellow, Black);
+    EXPECT_TRUE(console().keys.empty()) << "the notice waited for the key";
+    EXPECT_EQ(console().reads, 1);
+    EXPECT_EQ(currentDirectory(), "C:\\ATARI\\KOLVE");
+}
+
 // ---- With the real DOSBox ------------------------------------------------------
 
 // Runs a host program of the test's own and tells whether it succeeded.
@@ -443,6 +481,25 @@ TEST_F(RealDosBoxTest, PcXFormerRunsInTheBrowseDirectoryWithItsTail) {
     EXPECT_NE(state.launchArguments.view().find("C:\\IMAGES\\GAME.ATR"), std::string_view::npos);
     EXPECT_EQ(currentDirectory(), "C:\\ATARI\\KOLVE");
     EXPECT_EQ(console().leaves, console().resumes);
+}
+
+// Eight drives: the DOS program itself sees the whole words that fit.
+TEST_F(RealDosBoxTest, EightDrivesReachADosToolInWholeWords) {
+    fillSlots({"GAMEDSK1.ATR", "GAMEDSK2.ATR", "GAMEDSK3.ATR", "GAMEDSK4.ATR", "GAMEDSK5.ATR",
+               "GAMEDSK6.ATR", "GAMEDSK7.ATR", "GAMEDSK8.ATR"},
+              "C:\\IMAGES\\");
+    type(" ");
+    launchTool(ToolXformer);
+    ASSERT_TRUE(fs::exists(onC("OUT.TXT"))) << readFile(root() / "dosbox.log");
+    std::vector<std::string> parts = seen();
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts[0],
+              " -A -N -8 -S -J -C3 -X C:\\IMAGES\\GAMEDSK1.ATR C:\\IMAGES\\GAMEDSK2.ATR "
+              "C:\\IMAGES\\GAMEDSK3.ATR C:\\IMAGES\\GAMEDSK4.ATR");
+    // "Spawning: " and the whole tail take rows 2 to 4.
+    EXPECT_EQ(screenText(1, 5, 61),
+              "Not on the DOS command line (126 characters): D5: D6: D7: D8:");
+    EXPECT_TRUE(console().keys.empty());
 }
 
 TEST_F(RealDosBoxTest, XlitSeesItsStagedCopyInItsOwnDirectory) {

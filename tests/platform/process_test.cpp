@@ -66,10 +66,10 @@ TEST_F(ProcessTest, TheToolGetsItsTailAsArgumentsDirectoryAndEnvironment) {
          "-a  -b   C:\\IMAGES\\GAME.ATR"},
         {"blanks at the ends are kept in the variable", "  x  ", {"[x]"}, "  x  "},
         {"an empty tail", "", {}, ""},
-        {"cut to 126 before the split",
+        {"a tail past a DOS command line arrives whole",
          longTail,
-         {"[" + std::string(120, 'A') + "]", "[BCDEF]"},
-         longTail.substr(0, 126)},
+         {"[" + std::string(120, 'A') + "]", "[BCDEFGHIJ]"},
+         longTail},
         {"shell syntax is only text",
          "C:\\A;B.ATR \"Q R\" $(touch PWNED) `touch PWNED2` 'x'|y&z>W",
          {"[C:\\A;B.ATR]", "[\"Q]", "[R\"]", "[$(touch]", "[PWNED)]", "[`touch]", "[PWNED2`]",
@@ -112,22 +112,47 @@ TEST_F(ProcessTest, TheProgramPathIsFoundThroughDosNamesAndTheCurrentDirectory) 
     }
 }
 
-TEST_F(ProcessTest, TheProgramPathIsCutTo79Characters) {
-    // C: and eight folders of eight letters take 74 characters; the tool's
-    // name fills the 79 and the rest is cut away.
-    std::string dosPath = "C:";
+// DOS runs a program path of 79 characters; a host program is found by its
+// whole path.
+TEST_F(ProcessTest, OnlyTheDosWorldCutsTheProgramPathTo79Characters) {
+    // C: and eight folders of eight letters take 74 characters.
+    std::string folderPath = "C:";
     fs::path folder = driveC();
     for (int i = 0; i < 8; ++i) {
-        dosPath += "\\FOLDER0" + std::to_string(i);
+        folderPath += "\\FOLDER0" + std::to_string(i);
         folder /= "FOLDER0" + std::to_string(i);
     }
     makeDirectory(folder);
     writeReportingTool(folder / "T.SH");
-    dosPath += "\\T.SH";
-    ASSERT_EQ(dosPath.size(), 79u);
-    execProgram(dosPath + "IGNORED", "cut");
-    ASSERT_TRUE(reported());
-    EXPECT_EQ(reportLines().front(), "[cut]");
+    writeReportingTool(folder / "LONGTOOL.SH");
+    writeFile(folder / "LONGDOS.COM", "\xB4\x4C\xCD\x21");
+    ASSERT_EQ((folderPath + "\\T.SH").size(), 79u);
+    ::setenv("KOLVE_DOSBOX", (root() / "no-dosbox").c_str(), 1);
+    struct Case {
+        const char* name;
+        std::string program;
+        ProgramStart start;
+        std::string shown;  // the DOS path tried
+    };
+    const Case cases[] = {
+        {"a host program past 79 characters runs", folderPath + "\\LONGTOOL.SH", ProgramStart::Host,
+         folderPath + "\\LONGTOOL.SH"},
+        {"a path past 79 that names nothing is cut as DOS cuts it", folderPath + "\\T.SHIGNORED",
+         ProgramStart::Host, folderPath + "\\T.SH"},
+        {"a DOS program past 79 characters is out of DOS's reach", folderPath + "\\LONGDOS.COM",
+         ProgramStart::NotFound, folderPath + "\\LONG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report_);
+        EXPECT_EQ(programPath(c.program), c.shown);
+        EXPECT_EQ(execProgram(c.program, "ran"), c.start);
+        EXPECT_EQ(reported(), c.start == ProgramStart::Host);
+        if (reported()) {
+            EXPECT_EQ(reportLines().front(), "[ran]");
+        }
+    }
+    ::unsetenv("KOLVE_DOSBOX");
 }
 
 TEST_F(ProcessTest, TheVariablesOfTheLauncherReplaceStaleOnes) {
@@ -138,33 +163,103 @@ TEST_F(ProcessTest, TheVariablesOfTheLauncherReplaceStaleOnes) {
     EXPECT_EQ(reportLines(), std::vector<std::string>{"1"});
 }
 
-TEST_F(ProcessTest, AProgramThatCannotRunIsNoError) {
+// A program that cannot run ends nothing and draws nothing; the caller
+// learns why, before the run and from it.
+TEST_F(ProcessTest, AProgramThatCannotRunSaysWhy) {
     writeTool(onC("TOOLS/NORUN.SH"), "echo ran > \"$out\"\n", false);
     writeTool(onC("TOOLS/KILLED.SH"),
               "echo started > \"$out\"\nkill -KILL $$\necho after >> \"$out\"\n");
+    writeFile(onC("TOOLS/NOSHELL.SH"), "#!/nowhere/sh\necho ran\n");
+    writeFile(onC("TOOLS/TEXT.EXE"), "just some text\n");
+    fs::permissions(onC("TOOLS/NOSHELL.SH"), fs::perms::owner_all);
+    fs::permissions(onC("TOOLS/TEXT.EXE"), fs::perms::owner_all);
     makeDirectory(onC("TOOLS/DIR.EXE"));
     struct Case {
         const char* name;
         const char* program;
+        ProgramStart before;  // what programStart foresees
+        ProgramStart after;   // what execProgram found
         std::vector<std::string> report;
     };
     const Case cases[] = {
-        {"a missing program", "C:\\TOOLS\\NONE.EXE", {}},
-        {"a file without a run bit", "C:\\TOOLS\\NORUN.SH", {}},
-        {"a directory", "C:\\TOOLS\\DIR.EXE", {}},
-        {"an unmapped drive", "Q:\\TOOL.EXE", {}},
-        {"an empty name", "", {}},
-        {"killed by a signal", "C:\\TOOLS\\KILLED.SH", {"started"}},
+        {"a missing program",
+         "C:\\TOOLS\\NONE.EXE",
+         ProgramStart::NotFound,
+         ProgramStart::NotFound,
+         {}},
+        {"a missing folder on the way",
+         "C:\\NOWHERE\\TOOL.EXE",
+         ProgramStart::NotFound,
+         ProgramStart::NotFound,
+         {}},
+        {"a file without a run bit",
+         "C:\\TOOLS\\NORUN.SH",
+         ProgramStart::NotAProgram,
+         ProgramStart::NotAProgram,
+         {}},
+        {"a directory",
+         "C:\\TOOLS\\DIR.EXE",
+         ProgramStart::NotAProgram,
+         ProgramStart::NotAProgram,
+         {}},
+        {"a script whose interpreter is missing",
+         "C:\\TOOLS\\NOSHELL.SH",
+         ProgramStart::Host,
+         ProgramStart::NotAProgram,
+         {}},
+        {"text with a run bit",
+         "C:\\TOOLS\\TEXT.EXE",
+         ProgramStart::Host,
+         ProgramStart::NotAProgram,
+         {}},
+        {"an unmapped drive", "Q:\\TOOL.EXE", ProgramStart::NotFound, ProgramStart::NotFound, {}},
+        {"an empty name", "", ProgramStart::NotFound, ProgramStart::NotFound, {}},
+        {"killed by a signal",
+         "C:\\TOOLS\\KILLED.SH",
+         ProgramStart::Host,
+         ProgramStart::Host,
+         {"started"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(report_);
         clearScreen();
         put(1, 2, "Spawning: ", White);
-        execProgram(c.program, "D1.ATR");
+        EXPECT_EQ(programStart(c.program), c.before);
+        EXPECT_EQ(execProgram(c.program, "D1.ATR"), c.after);
         EXPECT_EQ(reportLines(), c.report);
         EXPECT_EQ(screenText(1, 2, 12), "Spawning:   ");
         EXPECT_EQ(currentDrive(), 3);
+        EXPECT_EQ(console().leaves, console().resumes);
+    }
+}
+
+// What a DOS program receives of a tail: whole words, as many as 126
+// characters hold, never part of one.
+TEST_F(ProcessTest, ADosProgramReceivesTheWholeWordsThatFit) {
+    const std::string word60 = "C:\\" + std::string(55, 'P') + ".A";  // 60 characters
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string received;
+    };
+    const Case cases[] = {
+        {"a tail that fits keeps every byte", "-A  x !! ", "-A  x !! "},
+        {"126 characters exactly", std::string(125, 'x') + " ", std::string(125, 'x') + " "},
+        {"a word that ends at 126", word60 + " " + word60 + "12345 more",
+         word60 + " " + word60 + "12345"},
+        {"a word across 126 is left out whole", word60 + " " + word60 + " " + word60,
+         word60 + " " + word60 + " "},
+        {"runs of blanks stay as they are", word60 + "  " + word60 + "1234 rest",
+         word60 + "  " + word60 + "1234"},
+        {"a single word longer than the line", std::string(130, 'w'), ""},
+        {"a NUL ends the tail", std::string("a b\0c", 5), "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string_view received = dosCommandTail(c.tail);
+        EXPECT_EQ(received, c.received);
+        EXPECT_LE(received.size(), 126u);
     }
 }
 

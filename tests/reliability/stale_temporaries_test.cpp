@@ -11,11 +11,11 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
 #include "platform/fault_hook.h"
 #include "platform/temp_files.h"
-#include "core/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 
@@ -131,11 +131,13 @@ TEST_F(StaleTemporariesTest, AKilledCopyLeavesAFileTheNextStagingRemoves) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.begin()->rfind(".kolve-copy-", 0), 0u) << *left.begin();
 
-    // XLiT! itself is missing: staging and the clean-up after it still run.
+    // XLiT! itself is missing: staging and the clean-up after it still run,
+    // and the line that says it could not start waits for a key.
     state.toolPath[ToolXlit] = "C:\\XL\\XLIT.EXE";
     state.homeDirectory = "C:\\";
     state.homeDrive = "C:";
     for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
+    type(" ");
     launchTool(ToolXlit);
 
     EXPECT_EQ(namesIn(onC("XL")), std::set<std::string>{});

@@ -1,0 +1,89 @@
+// What the launcher says under the "Spawning:" line when a tool cannot be
+// started, or cannot be given its whole command line.
+
+#include <string>
+#include <string_view>
+
+#include "core/command_key.h"
+#include "core/launcher_state.h"
+#include "launch/launch.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr std::string_view PressAnyKey = "  Press any key.";
+
+std::string_view reasonText(ProgramStart why) {
+    switch (why) {
+        case ProgramStart::NotFound:
+            return "not found";
+        case ProgramStart::NotAProgram:
+            return "not a program";
+        case ProgramStart::NoDosBox:
+            return "DOSBox is not installed";
+        default:
+            return "the system would not start it";
+    }
+}
+
+bool started(ProgramStart outcome) {
+    return outcome == ProgramStart::Host || outcome == ProgramStart::Dos;
+}
+
+// The drives, mounted or physical, whose pieces lie past what a DOS program
+// receives: "D6: D7: D8:".
+std::string drivesLeftOut(std::size_t received) {
+    std::string drives;
+    for (int slot = 1; slot <= 8; ++slot) {
+        std::size_t end = static_cast<std::size_t>(state.slotTailEnd[slot]);
+        if (end == 0 || end <= received || state.slots[slot].label == SlotEmpty) continue;
+        if (!drives.empty()) drives += ' ';
+        drives += "D" + std::to_string(slot) + ":";
+    }
+    return drives;
+}
+
+}  // namespace
+
+void writeNotice(std::string_view text, int colour) {
+    int row = cursorColumn() == 1 ? cursorRow() : cursorRow() + 1;
+    if (row > ScreenRows) {
+        writeLineEnd();
+        row = ScreenRows;
+    }
+    gotoXY(1, row);
+    setTextColour(colour);
+    setBackground(Black);
+    writeText(text);
+}
+
+void sayCannotStart(ProgramStart why) {
+    std::string line = "Cannot start ";
+    line += programPath(state.launchProgram);
+    line += ": ";
+    line += reasonText(why);
+    line += ".";
+    writeNotice(line + std::string(PressAnyKey), LightRed);
+    readWholeKey();
+}
+
+bool readyToStart() {
+    ProgramStart start = programStart(state.launchProgram);
+    if (!started(start)) {
+        sayCannotStart(start);
+        return false;
+    }
+    if (start != ProgramStart::Dos) return true;
+    std::string drives = drivesLeftOut(dosCommandTail(state.launchArguments).size());
+    if (drives.empty()) return true;
+    writeNotice(
+        "Not on the DOS command line (126 characters): " + drives + std::string(PressAnyKey),
+        Yellow);
+    readWholeKey();
+    return true;
+}
+
+void reportStart(ProgramStart outcome) {
+    if (!started(outcome)) sayCannotStart(outcome);
+}

@@ -1,0 +1,101 @@
+// What XLiT! wrote to its copies of the drives is kept: put back over the
+// image, or beside it when the image cannot take it.
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "core/command_key.h"
+#include "core/launcher_state.h"
+#include "launch/launch.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace {
+
+// The mark in the name of a copy kept beside its image: GAME-XLIT.ATR.
+constexpr std::string_view KeptMark = "-XLIT";
+
+std::string copyName(int slot) {
+    return "kolve" + std::to_string(slot) + ".atr";
+}
+
+std::string imagePath(int slot) {
+    return state.slots[slot].path.str() + state.slots[slot].label.str();
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Why a changed copy cannot go back over its image; empty when it can.
+std::string_view refusalOf(int slot, const FileDigest& staged) {
+    if (state.slots[slot].label.last(4) != ".ATR") return "is no ATR image";
+    std::string image = imagePath(slot);
+    if ((getAttributes(image) & AttrReadOnly) != 0) return "is read-only";
+    FileDigest now;
+    if (!digestFile(image, now)) return "is gone";
+    // Someone else wrote the image meanwhile: neither change is lost.
+    if (!(now == staged)) return "changed meanwhile";
+    return {};
+}
+
+// Beside the image, else in XLiT!'s folder; the copy stays where it is
+// (false) when neither can take it.
+bool keepBeside(int slot, std::string_view why) {
+    std::string copy = copyName(slot);
+    std::string kept;
+    bool saved = keepCopyIn(copy, state.slots[slot].path, imagePath(slot), KeptMark, kept) == 0 ||
+                 keepCopyIn(copy, currentDirectory(), imagePath(slot), KeptMark, kept) == 0;
+    if (!saved) kept = expandPath(copy);
+    std::string line = "D" + std::to_string(slot) + ": " + imagePath(slot) + " " +
+                       std::string(why) + "; XLiT!'s changes are in " + kept;
+    // An alias is what KOLVE lists; the host name is what the user's own
+    // tools see.
+    std::string host = hostPathOf(kept);
+    host.erase(0, host.rfind('/') + 1);
+    if (!sameLetters(host, kept.substr(kept.rfind('\\') + 1))) line += " (" + host + ")";
+    writeNotice(line, Yellow);
+    return saved;
+}
+
+}  // namespace
+
+// The current directory is XLiT!'s, holding the copies.
+StagedCopies noteStagedCopies() {
+    StagedCopies copies;
+    for (int slot = 1; slot <= 4; ++slot) {
+        const Text<12>& label = state.slots[slot].label;
+        if (label == SlotEmpty || label == SlotPhysical) continue;
+        FileDigest image, copy;
+        // A copy that failed may leave an old kolve file behind: not ours.
+        if (digestFile(imagePath(slot), image) && digestFile(copyName(slot), copy) && image == copy)
+            copies[slot] = StagedCopy{true, image};
+    }
+    return copies;
+}
+
+bool keepXlitWrites(const StagedCopies& copies) {
+    bool allSaved = true;
+    bool told = false;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (!copies[slot].staged) continue;
+        FileDigest now;
+        if (!digestFile(copyName(slot), now) || now == copies[slot].content) continue;
+        std::string_view why = refusalOf(slot, copies[slot].content);
+        if (why.empty() && replaceFile(copyName(slot), imagePath(slot)) == 0) continue;
+        if (why.empty()) why = "could not be written";
+        if (!keepBeside(slot, why)) allSaved = false;
+        told = true;
+    }
+    if (told) {
+        writeNotice("Press any key to return to KOLVE", White);
+        readWholeKey();
+    }
+    return allSaved;
+}
