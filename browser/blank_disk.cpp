@@ -17,7 +17,6 @@ constexpr int ShortSectorBytes = 128;  // sectors 1 to 3 of every disk
 constexpr int BootSectors = 3;
 
 constexpr int VtocSector = 360;
-constexpr int FirstDirectorySector = 361;
 constexpr int LastDirectorySector = 368;
 constexpr int BitmapByte = 10;  // bit 7 of this byte is sector 0
 constexpr int TotalSectorsByte = 1;
