@@ -2,6 +2,7 @@
 // header, and the few bytes the readers ask of a large image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ using testdisk::Bytes;
 using testdisk::Disk;
 
 Bytes header(std::initializer_list<std::uint8_t> start, std::size_t size) {
-    Bytes bytes(start);
-    bytes.resize(size, 0);
+    Bytes bytes(std::max(size, start.size()), 0);
+    std::copy(start.begin(), start.end(), bytes.begin());
     return bytes;
 }
 
