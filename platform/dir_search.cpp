@@ -50,6 +50,8 @@ struct EntryStatus {
 };
 struct SharedStatuses {
     int batches = 0;
+    // The batch's folders are read once, however large.
+    std::unique_ptr<dospath::ListingHold> hold;
     std::shared_ptr<const dospath::Listing> listing;
     std::vector<EntryStatus> entries;
 };
@@ -196,7 +198,7 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
 }
 
 SearchBatch::SearchBatch() {
-    ++shared.batches;
+    if (shared.batches++ == 0) shared.hold = std::make_unique<dospath::ListingHold>();
 }
 
 SearchBatch::~SearchBatch() {

@@ -244,15 +244,48 @@ bool settled(const timespec& stamp) {
 struct CachedListing {
     DirectoryStamp stamp;
     std::shared_ptr<const Listing> listing;
+    unsigned long lastUsed = 0;
 };
 
 // Enough for the directories of a session's browsing, bounded in memory.
 constexpr std::size_t CacheDirectories = 64;
 constexpr std::size_t CacheNames = 100000;
 
-std::map<std::string, CachedListing>& cache() {
-    static std::map<std::string, CachedListing> listings;
+struct ListingCache {
+    std::map<std::string, CachedListing> listings;
+    unsigned long uses = 0;
+    int holds = 0;
+    unsigned long heldSince = 0;  // listings used from this use on are kept
+};
+
+ListingCache& cache() {
+    static ListingCache listings;
     return listings;
+}
+
+// The least recently used listing that may go to make room; end() when
+// every other listing is held or is `kept`.
+std::map<std::string, CachedListing>::iterator evictable(ListingCache& c, const std::string& kept) {
+    auto oldest = c.listings.end();
+    for (auto it = c.listings.begin(); it != c.listings.end(); ++it) {
+        if (it->first == kept || (c.holds > 0 && it->second.lastUsed >= c.heldSince)) continue;
+        if (oldest == c.listings.end() || it->second.lastUsed < oldest->second.lastUsed)
+            oldest = it;
+    }
+    return oldest;
+}
+
+// Drops listings, least recently used first, until the cache is within its
+// bounds or nothing more may go; the one just stored always stays.
+void makeRoom(ListingCache& c, const std::string& kept) {
+    std::size_t names = 0;
+    for (const auto& [path, cached] : c.listings) names += cached.listing->names.size();
+    while (c.listings.size() > CacheDirectories || names > CacheNames) {
+        auto victim = evictable(c, kept);
+        if (victim == c.listings.end()) return;
+        names -= victim->second.listing->names.size();
+        c.listings.erase(victim);
+    }
 }
 
 }  // namespace
@@ -287,20 +320,31 @@ const DosName* Listing::findHost(std::string_view hostName) const {
 std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
     DirectoryStamp stamp;
     if (!stampOf(hostDirectory, stamp)) return nullptr;
-    auto& listings = cache();
-    auto it = listings.find(hostDirectory);
-    if (it != listings.end() && it->second.stamp == stamp) return it->second.listing;
+    ListingCache& c = cache();
+    const unsigned long use = ++c.uses;
+    auto it = c.listings.find(hostDirectory);
+    if (it != c.listings.end() && it->second.stamp == stamp) {
+        it->second.lastUsed = use;
+        return it->second.listing;
+    }
     std::shared_ptr<const Listing> listing = readListing(hostDirectory);
     if (!listing) return nullptr;
     if (settled(stamp.modified) && settled(stamp.changed)) {
-        std::size_t names = listing->names.size();
-        for (const auto& [path, cached] : listings) names += cached.listing->names.size();
-        if (listings.size() >= CacheDirectories || names > CacheNames) listings.clear();
-        listings[hostDirectory] = CachedListing{stamp, listing};
-    } else if (it != listings.end()) {
-        listings.erase(it);
+        c.listings[hostDirectory] = CachedListing{stamp, listing, use};
+        makeRoom(c, hostDirectory);
+    } else if (it != c.listings.end()) {
+        c.listings.erase(it);
     }
     return listing;
+}
+
+ListingHold::ListingHold() {
+    ListingCache& c = cache();
+    if (c.holds++ == 0) c.heldSince = c.uses + 1;
+}
+
+ListingHold::~ListingHold() {
+    --cache().holds;
 }
 
 std::string dosNameAlone(std::string_view hostName) {
@@ -308,7 +352,7 @@ std::string dosNameAlone(std::string_view hostName) {
 }
 
 void forgetListings() {
-    cache().clear();
+    cache().listings.clear();
 }
 
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {

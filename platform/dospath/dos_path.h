@@ -80,4 +80,16 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory);
 // Drops every cached listing (after the layer itself changed a directory).
 void forgetListings();
 
+// While one lives, no listing used since the outermost one began is dropped
+// from the cache to make room, however large: a caller that looks at one
+// large folder several times (the folder and the parents its path passes
+// through) reads each of them once.
+class ListingHold {
+  public:
+    ListingHold();
+    ~ListingHold();
+    ListingHold(const ListingHold&) = delete;
+    ListingHold& operator=(const ListingHold&) = delete;
+};
+
 }  // namespace dospath
