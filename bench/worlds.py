@@ -117,18 +117,24 @@ def kolve_order(names):
     return sorted(names, key=lambda n: n.upper().encode("latin-1", "replace"))
 
 
-def make_world(root, layout, entries, records=100):
+def make_world(root, layout, entries, records=100, piece=None):
     """Drive C: at root: the home folder C:\\KOLVE (KOLVE.CFG browsing
-    C:\\IMAGES\\, KOLVE.DAT of `records` records) and C:\\IMAGES with
-    `entries` entries of the layout. Returns a dict of the paths and the
-    names a screen shows first."""
+    C:\\IMAGES\\, KOLVE.DAT of `records` records whose last names the
+    folder's last image) and C:\\IMAGES with `entries` entries of the
+    layout. Returns a dict of the paths and the names."""
     home = os.path.join(root, "KOLVE")
     images = os.path.join(root, "IMAGES")
     os.makedirs(home, exist_ok=True)
     dirs, files = entry_names(layout, entries)
     fill_folder(images, dirs, files)
     last = kolve_order(files)[-1]
-    write_database(os.path.join(home, "KOLVE.DAT"), records, last.upper())
+    write_database(os.path.join(home, "KOLVE.DAT"), records, last.upper(), piece)
     write_config(home, "C:\\IMAGES\\")
-    return {"root": root, "home": home, "images": images, "dirs": dirs, "files": files,
-            "last_image": last}
+    # A second home browsing the drive's root, whose first row is IMAGES:
+    # Enter there is a first visit of the folder.
+    parent_home = os.path.join(root, "ZHOME")
+    os.makedirs(parent_home, exist_ok=True)
+    write_database(os.path.join(parent_home, "KOLVE.DAT"), 100, last.upper())
+    write_config(parent_home, "C:\\")
+    return {"root": root, "home": home, "parent_home": parent_home, "images": images,
+            "dirs": dirs, "files": files, "last_image": last}
