@@ -13,29 +13,30 @@ namespace {
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
-// A row of the scan with the name it is sorted by: its host name
+// The rows of the scan, each with the name it is sorted by: its host name
 // upper-cased, which for an 8.3 name is that name itself, so that a set of
 // long names stays in the order its names give rather than that of their
-// aliases.
-struct ScannedRow {
-    std::string key;
-    CatalogueEntry entry;
+// aliases. The keys stand one after another in one text: a large folder
+// costs a few bytes per row beside the row itself.
+struct ScannedRows {
+    std::vector<CatalogueEntry> rows;
+    std::string keys;
+    std::vector<std::uint32_t> keyEnds;  // where row i's key ends in keys
+
+    std::string_view key(std::uint32_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : keyEnds[i - 1];
+        return std::string_view(keys).substr(begin, keyEnds[i] - begin);
+    }
 };
 
-std::string sortKeyOf(const SearchRec& rec) {
-    std::string key = rec.hostName;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
-void takeRow(std::vector<ScannedRow>& scanned, const SearchRec& rec, EntryKind kind,
-             std::int32_t size) {
-    ScannedRow& row = scanned.emplace_back();
-    row.key = sortKeyOf(rec);
-    row.entry.name = rec.name;
-    row.entry.kind = kind;
-    row.entry.size = size;
+void takeRow(ScannedRows& scanned, const SearchRec& rec, EntryKind kind, std::int32_t size) {
+    for (char c : rec.hostName)
+        scanned.keys.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+    scanned.keyEnds.push_back(static_cast<std::uint32_t>(scanned.keys.size()));
+    CatalogueEntry& row = scanned.rows.emplace_back();
+    row.name = rec.name;
+    row.kind = kind;
+    row.size = size;
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
@@ -61,7 +62,7 @@ std::string inBrowseDirectory(std::string_view name) {
 
 // The "*.*" search with directories included returns ordinary files too;
 // only the attribute read of the full path tells a directory from a file.
-void scanDirectories(std::vector<ScannedRow>& scanned) {
+void scanDirectories(ScannedRows& scanned) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
     while (found == 0) {
@@ -75,7 +76,7 @@ void scanDirectories(std::vector<ScannedRow>& scanned) {
 
 // The size is the one the directory entry gives: an image that cannot be
 // opened for reading is still listed and never ends the launcher.
-void scanImages(std::vector<ScannedRow>& scanned, std::string_view pattern) {
+void scanImages(ScannedRows& scanned, std::string_view pattern) {
     SearchRec rec;
     int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
     while (found == 0) {
@@ -86,14 +87,21 @@ void scanImages(std::vector<ScannedRow>& scanned, std::string_view pattern) {
 
 // The scan puts every directory before every image, and each group is
 // sorted within its own rows. Unsigned codes, the first difference decides,
-// a prefix sorts first; rows with equal keys keep their scan order.
-void sortScanned(std::vector<ScannedRow>& scanned) {
-    auto byKey = [](const ScannedRow& a, const ScannedRow& b) { return a.key < b.key; };
-    auto firstImage = std::find_if(scanned.begin(), scanned.end(), [](const ScannedRow& row) {
-        return row.entry.kind != Directory;
+// a prefix sorts first; rows with equal keys keep their scan order. Row
+// numbers are sorted, not the rows: nothing but four bytes a row moves.
+std::vector<std::uint32_t> sortedOrder(const ScannedRows& scanned) {
+    std::vector<std::uint32_t> order(scanned.rows.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto byKey = [&](std::uint32_t a, std::uint32_t b) {
+        const int c = scanned.key(a).compare(scanned.key(b));
+        return c != 0 ? c < 0 : a < b;
+    };
+    auto firstImage = std::find_if(order.begin(), order.end(), [&](std::uint32_t i) {
+        return scanned.rows[i].kind != Directory;
     });
-    std::stable_sort(scanned.begin(), firstImage, byKey);
-    std::stable_sort(firstImage, scanned.end(), byKey);
+    std::sort(order.begin(), firstImage, byKey);
+    std::sort(firstImage, order.end(), byKey);
+    return order;
 }
 
 void appendDrives() {
@@ -111,11 +119,11 @@ void buildCatalogue() {
     // The four scans of one folder read each entry's status once.
     SearchBatch oneLook;
     resetCatalogue();
-    std::vector<ScannedRow> scanned;
+    ScannedRows scanned;
     scanDirectories(scanned);
     for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
-    sortScanned(scanned);
-    state.catalogue.reserve(static_cast<std::int32_t>(scanned.size()) + LastDrive);
-    for (const ScannedRow& row : scanned) state.catalogue[++state.entryCount] = row.entry;
+    const std::vector<std::uint32_t> order = sortedOrder(scanned);
+    state.catalogue.reserve(static_cast<std::int32_t>(order.size()) + LastDrive);
+    for (std::uint32_t i : order) state.catalogue[++state.entryCount] = scanned.rows[i];
     appendDrives();
 }

@@ -22,6 +22,7 @@ struct SearchState {
     }
     std::string dosDirectory;  // full and upper case, ending with '\'
     std::string pattern;       // the name part, upper case
+    bool matchesAll = false;   // "*.*": every name matches
     std::uint8_t mask = 0;
     int dotsLeft = 0;  // "." and ".." still to offer: 2, 1 or 0
     std::size_t next = 0;
@@ -157,7 +158,7 @@ int step(SearchRec& rec) {
         const std::size_t index = s.next++;
         const dospath::DosName& entry = names[index];
         if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
-        if (!matchesPattern(s.pattern, entry.dos)) continue;
+        if (!s.matchesAll && !matchesPattern(s.pattern, entry.dos)) continue;
         struct stat st;
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
@@ -191,6 +192,7 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     if (s->directoryFd < 0) return ErrPathNotFound;
     s->dosDirectory = expandPath(directory);
     for (char c : pattern.substr(nameStart)) s->pattern.push_back(upper(c));
+    s->matchesAll = s->pattern == "*.*";
     s->mask = attr;
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
     rec.state = std::move(s);

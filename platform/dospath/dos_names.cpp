@@ -198,12 +198,6 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     closedir(dir);
     auto listing = std::make_shared<Listing>();
     listing->names = assignNames(std::move(hosts), directories);
-    listing->byHost.resize(listing->names.size());
-    for (std::uint32_t i = 0; i < listing->byHost.size(); ++i) listing->byHost[i] = i;
-    std::sort(listing->byHost.begin(), listing->byHost.end(),
-              [&](std::uint32_t a, std::uint32_t b) {
-                  return listing->names[a].host < listing->names[b].host;
-              });
     return listing;
 }
 
@@ -311,6 +305,13 @@ const DosName* Listing::find(std::string_view dosName) const {
 }
 
 const DosName* Listing::findHost(std::string_view hostName) const {
+    if (byHost.size() != names.size()) {
+        byHost.resize(names.size());
+        for (std::uint32_t i = 0; i < byHost.size(); ++i) byHost[i] = i;
+        std::sort(byHost.begin(), byHost.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return names[a].host < names[b].host;
+        });
+    }
     auto it =
         std::lower_bound(byHost.begin(), byHost.end(), hostName,
                          [this](std::uint32_t i, std::string_view h) { return names[i].host < h; });

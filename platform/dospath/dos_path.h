@@ -70,8 +70,9 @@ struct Listing {
     // The entry of a host name; null when there is none.
     const DosName* findHost(std::string_view hostName) const;
 
-    // Indexes into names in host name order, for findHost.
-    std::vector<std::uint32_t> byHost;
+    // Indexes into names in host name order, for findHost: sorted at its
+    // first use, since the catalogue of a large folder never needs them.
+    mutable std::vector<std::uint32_t> byHost;
 };
 // The listing of a host directory, read in one pass or taken from the cache
 // when the directory has not changed since; null when it cannot be read.
