@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,27 +17,55 @@ constexpr int LastDrive = 26;
 // The rows of the scan, each with the name it is sorted by: its host name
 // upper-cased, which for an 8.3 name is that name itself, so that a set of
 // long names stays in the order its names give rather than that of their
-// aliases. The keys stand one after another in one text: a large folder
-// costs a few bytes per row beside the row itself.
+// aliases. A key that is not the row's own name stands in blocks of text
+// that never move: a large folder costs its keys' bytes and no copies.
 struct ScannedRows {
     std::vector<CatalogueEntry> rows;
-    std::string keys;
-    std::vector<std::uint32_t> keyEnds;  // where row i's key ends in keys
+    std::vector<std::string_view> keys;  // empty: the row's name is its key
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* blockNext = nullptr;
+    std::size_t blockLeft = 0;
 
     std::string_view key(std::uint32_t i) const {
-        const std::uint32_t begin = i == 0 ? 0 : keyEnds[i - 1];
-        return std::string_view(keys).substr(begin, keyEnds[i] - begin);
+        return keys[i].data() ? keys[i] : rows[i].name.view();
+    }
+    // A key upper-cased into the blocks.
+    std::string_view keep(std::string_view host) {
+        constexpr std::size_t Block = 64 * 1024;
+        if (host.size() > blockLeft) {
+            blockLeft = std::max(Block, host.size());
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(blockLeft));
+            blockNext = blocks.back().get();
+        }
+        char* key = blockNext;
+        for (std::size_t i = 0; i < host.size(); ++i)
+            key[i] = (host[i] >= 'a' && host[i] <= 'z') ? static_cast<char>(host[i] - 'a' + 'A')
+                                                        : host[i];
+        blockNext += host.size();
+        blockLeft -= host.size();
+        return std::string_view(key, host.size());
     }
 };
 
+// The key is kept apart only when the upper-cased host name is not the
+// row's 8.3 name itself.
+bool nameIsKey(std::string_view name, std::string_view host) {
+    if (name.size() != host.size()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const char c =
+            (host[i] >= 'a' && host[i] <= 'z') ? static_cast<char>(host[i] - 'a' + 'A') : host[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
 void takeRow(ScannedRows& scanned, const SearchRec& rec, EntryKind kind, std::int32_t size) {
-    for (char c : rec.hostName)
-        scanned.keys.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-    scanned.keyEnds.push_back(static_cast<std::uint32_t>(scanned.keys.size()));
     CatalogueEntry& row = scanned.rows.emplace_back();
     row.name = rec.name;
     row.kind = kind;
     row.size = size;
+    scanned.keys.push_back(nameIsKey(row.name.view(), rec.hostName) ? std::string_view()
+                                                                    : scanned.keep(rec.hostName));
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {

@@ -109,22 +109,65 @@ std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned rou
     return std::string(alias, length);
 }
 
-using TakenNames = std::unordered_map<std::string, std::size_t>;  // DOS name -> its entry
+// A DOS name (at most 12 characters, the rest zero) and the entry that
+// holds or claims it. Zero sorts before every character a name holds, so
+// these sort as the names themselves do.
+struct NameKey {
+    char text[12];
+    std::uint32_t entry;
+
+    std::string_view name() const { return std::string_view(text, strnlen(text, sizeof text)); }
+};
+
+NameKey keyOf(std::string_view dos, std::size_t entry) {
+    NameKey key{};
+    dos.copy(key.text, sizeof key.text);
+    key.entry = static_cast<std::uint32_t>(entry);
+    return key;
+}
+
+int compareText(const NameKey& a, const NameKey& b) {
+    return std::memcmp(a.text, b.text, sizeof a.text);
+}
+
+bool holds(const std::vector<NameKey>& sorted, const NameKey& key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                               [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    return it != sorted.end() && compareText(*it, key) == 0;
+}
+
+// Of the claims to one name, the one first in byte order of its host name
+// keeps it (into `kept`); the others go to `others`. Claims come sorted.
+void firstOfEach(std::vector<NameKey>& claims, const std::vector<std::string>& hosts,
+                 std::vector<NameKey>& kept, std::vector<std::uint32_t>& others) {
+    std::sort(claims.begin(), claims.end(), [&](const NameKey& a, const NameKey& b) {
+        const int c = compareText(a, b);
+        return c != 0 ? c < 0 : hosts[a.entry] < hosts[b.entry];
+    });
+    for (std::size_t i = 0; i < claims.size(); ++i) {
+        if (i > 0 && compareText(claims[i], claims[i - 1]) == 0)
+            others.push_back(claims[i].entry);
+        else
+            kept.push_back(claims[i]);
+    }
+}
 
 // The names whose own alias went to another, in byte order, each with the
 // first further round that no name of the folder holds.
-void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std::string>& hosts,
-                      TakenNames& taken, std::vector<DosName>& names) {
+void settleCollisions(std::vector<std::uint32_t>& colliding, const std::vector<std::string>& hosts,
+                      const std::vector<NameKey>& real, const std::vector<NameKey>& aliases,
+                      std::vector<NameKey>& settled) {
     std::sort(colliding.begin(), colliding.end(),
-              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
-    for (std::size_t i : colliding) {
-        std::string alias;
+              [&](std::uint32_t a, std::uint32_t b) { return hosts[a] < hosts[b]; });
+    std::unordered_set<std::string> taken;
+    for (std::uint32_t i : colliding) {
         unsigned round = 0;
         const AliasParts parts = aliasPartsOf(hosts[i]);
-        do alias = aliasOf(hosts[i], parts, ++round);
-        while (taken.count(alias));
-        taken.emplace(alias, i);
-        names[i].dos = std::move(alias);
+        NameKey key;
+        do key = keyOf(aliasOf(hosts[i], parts, ++round), i);
+        while (holds(real, key) || holds(aliases, key) || taken.count(std::string(key.name())));
+        taken.emplace(key.name());
+        settled.push_back(key);
     }
 }
 
@@ -134,54 +177,46 @@ void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std
 // it, the one first in byte order keeps it and the others take further
 // rounds, in byte order. An alias therefore changes only when a name that
 // collides with it comes or goes, never for anything else the folder holds.
+// The claims are sorted, not looked up one by one: a large folder costs a
+// few sorts of 16 bytes an entry.
 std::vector<DosName> assignNames(std::vector<std::string> hosts,
                                  const std::vector<bool>& directories = {}) {
     const std::size_t n = hosts.size();
-    std::vector<DosName> names(n);
-    TakenNames taken;
-    taken.reserve(n);
-    std::vector<bool> real(n, false);
-    std::vector<std::size_t> needAlias;
+    std::vector<NameKey> claims;
+    std::vector<std::uint32_t> needAlias;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!isValidDosName(hosts[i])) {
-            needAlias.push_back(i);
-            continue;
-        }
-        auto [it, fresh] = taken.try_emplace(upperCase(hosts[i]), i);
-        if (fresh) continue;
-        std::size_t displaced = i;  // a case variant of a name already taken
-        if (hosts[i] < hosts[it->second]) std::swap(displaced, it->second);
-        needAlias.push_back(displaced);
+        if (isValidDosName(hosts[i]))
+            claims.push_back(keyOf(upperCase(hosts[i]), i));
+        else
+            needAlias.push_back(static_cast<std::uint32_t>(i));
     }
-    for (const auto& [dos, i] : taken) {
-        names[i].dos = dos;
-        real[i] = true;
-    }
-    std::vector<std::size_t> colliding;
-    for (std::size_t i : needAlias) {
-        std::string alias = aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0);
-        auto [it, fresh] = taken.try_emplace(alias, i);
-        if (fresh) {
-            names[i].dos = std::move(alias);
-            continue;
-        }
-        std::size_t& owner = it->second;
-        if (real[owner] || hosts[owner] < hosts[i]) {
+    std::vector<NameKey> real, aliases, settled;
+    real.reserve(claims.size());
+    firstOfEach(claims, hosts, real, needAlias);
+    claims.clear();
+    std::vector<std::uint32_t> colliding;
+    for (std::uint32_t i : needAlias) {
+        NameKey key = keyOf(aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0), i);
+        if (holds(real, key))
             colliding.push_back(i);
-            continue;
-        }
-        colliding.push_back(owner);
-        names[owner].dos.clear();
-        names[i].dos = std::move(alias);
-        owner = i;
+        else
+            claims.push_back(key);
     }
-    settleCollisions(colliding, hosts, taken, names);
-    for (std::size_t i = 0; i < n; ++i) {
-        names[i].host = std::move(hosts[i]);
-        names[i].directory = i < directories.size() && directories[i];
+    firstOfEach(claims, hosts, aliases, colliding);
+    settleCollisions(colliding, hosts, real, aliases, settled);
+    // Every entry once, in DOS name order.
+    std::vector<NameKey> all = std::move(real);
+    all.insert(all.end(), aliases.begin(), aliases.end());
+    all.insert(all.end(), settled.begin(), settled.end());
+    std::sort(all.begin(), all.end(),
+              [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    std::vector<DosName> names(all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const std::uint32_t i = all[k].entry;
+        names[k].dos = all[k].name();
+        names[k].host = std::move(hosts[i]);
+        names[k].directory = i < directories.size() && directories[i];
     }
-    std::sort(names.begin(), names.end(),
-              [](const DosName& a, const DosName& b) { return a.dos < b.dos; });
     return names;
 }
 
