@@ -43,11 +43,13 @@ LastFound lastFound;
 // The status of each entry of one listing, read at most once while a
 // SearchBatch lives. A changed directory gets a new listing, and with it
 // statuses read afresh.
+// Eight bytes an entry: a search gives a size of at most 2 GiB, and a mode
+// is sixteen bits.
 struct EntryStatus {
+    std::int32_t size = 0;
+    std::uint16_t mode = 0;
     bool read = false;
     bool exists = false;
-    mode_t mode = 0;
-    off_t size = 0;
 };
 struct SharedStatuses {
     int batches = 0;
@@ -58,27 +60,32 @@ struct SharedStatuses {
 };
 SharedStatuses shared;
 
+std::int32_t cappedSize(off_t size) {
+    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
+}
+
 // Fills st from the entry's own status, read now or earlier in this batch.
 // A directory, as the listing names it, needs none: a search gives it no
 // size, and its attributes follow from its kind and name alone.
 bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
-    const dospath::DosName& entry = s.listing->names[index];
+    const dospath::ListedName entry = (*s.listing)[index];
     if (entry.directory) {
         st.st_mode = S_IFDIR;
         st.st_size = 0;
         return true;
     }
-    if (shared.batches == 0) return fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
+    const char* host = entry.host.data();  // a listing ends each host name with a zero
+    if (shared.batches == 0) return fstatat(s.directoryFd, host, &st, 0) == 0;
     if (shared.listing != s.listing) {
         shared.listing = s.listing;
-        shared.entries.assign(s.listing->names.size(), EntryStatus{});
+        shared.entries.assign(s.listing->size(), EntryStatus{});
     }
     EntryStatus& known = shared.entries[index];
     if (!known.read) {
         known.read = true;
-        known.exists = fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
-        known.mode = known.exists ? st.st_mode : 0;
-        known.size = known.exists ? st.st_size : 0;
+        known.exists = fstatat(s.directoryFd, host, &st, 0) == 0;
+        known.mode = known.exists ? static_cast<std::uint16_t>(st.st_mode) : 0;
+        known.size = known.exists ? cappedSize(st.st_size) : 0;
     }
     st.st_mode = known.mode;
     st.st_size = known.size;
@@ -129,10 +136,6 @@ bool maskAllows(std::uint8_t mask, std::uint8_t attr) {
     return (attr & special & ~mask) == 0;
 }
 
-std::int32_t cappedSize(off_t size) {
-    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
-}
-
 void found(SearchRec& rec, std::string name, std::string_view hostName, std::uint8_t attr,
            std::int32_t size) {
     lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
@@ -153,17 +156,18 @@ int step(SearchRec& rec) {
             return 0;
         }
     }
-    const auto& names = s.listing->names;
+    const dospath::Listing& names = *s.listing;
     while (s.next < names.size()) {
         const std::size_t index = s.next++;
-        const dospath::DosName& entry = names[index];
+        const dospath::ListedName entry = names[index];
         if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
         if (!s.matchesAll && !matchesPattern(s.pattern, entry.dos)) continue;
         struct stat st;
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, entry.dos, entry.host, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        found(rec, std::string(entry.dos), entry.host, attr,
+              S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
     return ErrNoMoreFiles;

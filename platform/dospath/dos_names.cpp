@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -109,6 +110,24 @@ std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned rou
     return std::string(alias, length);
 }
 
+// The host names of one directory, one after another in one text, each
+// ended by a zero so that it can be handed to the host as it stands.
+struct HostNames {
+    std::string text;
+    std::vector<std::uint32_t> starts{0};  // name i starts at starts[i]
+
+    std::size_t size() const { return starts.size() - 1; }
+    std::size_t length(std::size_t i) const { return starts[i + 1] - starts[i] - 1; }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text).substr(starts[i], length(i));
+    }
+    void add(std::string_view name) {
+        text.append(name);
+        text.push_back('\0');
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+};
+
 // A DOS name (at most 12 characters, the rest zero) and the entry that
 // holds or claims it. Zero sorts before every character a name holds, so
 // these sort as the names themselves do.
@@ -131,15 +150,16 @@ int compareText(const NameKey& a, const NameKey& b) {
 }
 
 bool holds(const std::vector<NameKey>& sorted, const NameKey& key) {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
-                               [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), key,
+                         [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
     return it != sorted.end() && compareText(*it, key) == 0;
 }
 
 // Of the claims to one name, the one first in byte order of its host name
 // keeps it (into `kept`); the others go to `others`. Claims come sorted.
-void firstOfEach(std::vector<NameKey>& claims, const std::vector<std::string>& hosts,
-                 std::vector<NameKey>& kept, std::vector<std::uint32_t>& others) {
+void firstOfEach(std::vector<NameKey>& claims, const HostNames& hosts, std::vector<NameKey>& kept,
+                 std::vector<std::uint32_t>& others) {
     std::sort(claims.begin(), claims.end(), [&](const NameKey& a, const NameKey& b) {
         const int c = compareText(a, b);
         return c != 0 ? c < 0 : hosts[a.entry] < hosts[b.entry];
@@ -154,7 +174,7 @@ void firstOfEach(std::vector<NameKey>& claims, const std::vector<std::string>& h
 
 // The names whose own alias went to another, in byte order, each with the
 // first further round that no name of the folder holds.
-void settleCollisions(std::vector<std::uint32_t>& colliding, const std::vector<std::string>& hosts,
+void settleCollisions(std::vector<std::uint32_t>& colliding, const HostNames& hosts,
                       const std::vector<NameKey>& real, const std::vector<NameKey>& aliases,
                       std::vector<NameKey>& settled) {
     std::sort(colliding.begin(), colliding.end(),
@@ -179,8 +199,7 @@ void settleCollisions(std::vector<std::uint32_t>& colliding, const std::vector<s
 // collides with it comes or goes, never for anything else the folder holds.
 // The claims are sorted, not looked up one by one: a large folder costs a
 // few sorts of 16 bytes an entry.
-std::vector<DosName> assignNames(std::vector<std::string> hosts,
-                                 const std::vector<bool>& directories = {}) {
+std::vector<NameKey> assignNames(const HostNames& hosts) {
     const std::size_t n = hosts.size();
     std::vector<NameKey> claims;
     std::vector<std::uint32_t> needAlias;
@@ -210,29 +229,32 @@ std::vector<DosName> assignNames(std::vector<std::string> hosts,
     all.insert(all.end(), settled.begin(), settled.end());
     std::sort(all.begin(), all.end(),
               [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
-    std::vector<DosName> names(all.size());
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        const std::uint32_t i = all[k].entry;
-        names[k].dos = all[k].name();
-        names[k].host = std::move(hosts[i]);
-        names[k].directory = i < directories.size() && directories[i];
-    }
-    return names;
+    return all;
 }
 
 std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return nullptr;
-    std::vector<std::string> hosts;
+    HostNames hosts;
     std::vector<bool> directories;
     while (dirent* entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        hosts.emplace_back(entry->d_name);
+        hosts.add(entry->d_name);
         directories.push_back(entry->d_type == DT_DIR);
     }
     closedir(dir);
+    const std::vector<NameKey> keys = assignNames(hosts);
     auto listing = std::make_shared<Listing>();
-    listing->names = assignNames(std::move(hosts), directories);
+    listing->entries.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        Listing::Entry& entry = listing->entries[k];
+        const std::uint32_t i = keys[k].entry;
+        std::memcpy(entry.dos, keys[k].text, sizeof entry.dos);
+        entry.hostAt = hosts.starts[i];
+        entry.hostLength = static_cast<std::uint16_t>(hosts.length(i));
+        entry.directory = directories[i];
+    }
+    listing->hostText = std::move(hosts.text);
     return listing;
 }
 
@@ -308,11 +330,11 @@ std::map<std::string, CachedListing>::iterator evictable(ListingCache& c, const 
 // bounds or nothing more may go; the one just stored always stays.
 void makeRoom(ListingCache& c, const std::string& kept) {
     std::size_t names = 0;
-    for (const auto& [path, cached] : c.listings) names += cached.listing->names.size();
+    for (const auto& [path, cached] : c.listings) names += cached.listing->size();
     while (c.listings.size() > CacheDirectories || names > CacheNames) {
         auto victim = evictable(c, kept);
         if (victim == c.listings.end()) return;
-        names -= victim->second.listing->names.size();
+        names -= victim->second.listing->size();
         c.listings.erase(victim);
     }
 }
@@ -332,25 +354,39 @@ bool isValidDosName(std::string_view name) {
     return true;
 }
 
-const DosName* Listing::find(std::string_view dosName) const {
-    std::string key = upperCase(dosName);
-    auto it = std::lower_bound(names.begin(), names.end(), key,
-                               [](const DosName& n, const std::string& k) { return n.dos < k; });
-    return it != names.end() && it->dos == key ? &*it : nullptr;
+ListedName Listing::operator[](std::size_t i) const {
+    const Entry& entry = entries[i];
+    return ListedName{std::string_view(entry.dos, strnlen(entry.dos, sizeof entry.dos)),
+                      std::string_view(hostText).substr(entry.hostAt, entry.hostLength),
+                      entry.directory};
 }
 
-const DosName* Listing::findHost(std::string_view hostName) const {
-    if (byHost.size() != names.size()) {
-        byHost.resize(names.size());
+std::optional<ListedName> Listing::find(std::string_view dosName) const {
+    if (dosName.size() > sizeof(Entry::dos)) return std::nullopt;
+    Entry wanted{};
+    for (std::size_t i = 0; i < dosName.size(); ++i) wanted.dos[i] = upper(dosName[i]);
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), wanted,
+        [](const Entry& a, const Entry& b) { return std::memcmp(a.dos, b.dos, sizeof a.dos) < 0; });
+    if (it == entries.end() || std::memcmp(it->dos, wanted.dos, sizeof wanted.dos) != 0)
+        return std::nullopt;
+    return (*this)[static_cast<std::size_t>(it - entries.begin())];
+}
+
+std::optional<ListedName> Listing::findHost(std::string_view hostName) const {
+    auto hostOf = [this](std::uint32_t i) {
+        return std::string_view(hostText).substr(entries[i].hostAt, entries[i].hostLength);
+    };
+    if (byHost.size() != entries.size()) {
+        byHost.resize(entries.size());
         for (std::uint32_t i = 0; i < byHost.size(); ++i) byHost[i] = i;
-        std::sort(byHost.begin(), byHost.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return names[a].host < names[b].host;
-        });
+        std::sort(byHost.begin(), byHost.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return hostOf(a) < hostOf(b); });
     }
-    auto it =
-        std::lower_bound(byHost.begin(), byHost.end(), hostName,
-                         [this](std::uint32_t i, std::string_view h) { return names[i].host < h; });
-    return it != byHost.end() && names[*it].host == hostName ? &names[*it] : nullptr;
+    auto it = std::lower_bound(byHost.begin(), byHost.end(), hostName,
+                               [&](std::uint32_t i, std::string_view h) { return hostOf(i) < h; });
+    if (it == byHost.end() || hostOf(*it) != hostName) return std::nullopt;
+    return (*this)[*it];
 }
 
 std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
@@ -384,7 +420,9 @@ ListingHold::~ListingHold() {
 }
 
 std::string dosNameAlone(std::string_view hostName) {
-    return assignNames({std::string(hostName)})[0].dos;
+    HostNames one;
+    one.add(hostName);
+    return std::string(assignNames(one)[0].name());
 }
 
 void forgetListings() {
@@ -393,7 +431,12 @@ void forgetListings() {
 
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {
     std::shared_ptr<const Listing> listing = listingOf(hostDirectory);
-    return listing ? listing->names : std::vector<DosName>{};
+    std::vector<DosName> names;
+    for (std::size_t i = 0; listing && i < listing->size(); ++i) {
+        const ListedName entry = (*listing)[i];
+        names.push_back(DosName{std::string(entry.dos), std::string(entry.host), entry.directory});
+    }
+    return names;
 }
 
 }  // namespace dospath

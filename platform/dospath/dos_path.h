@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,16 +62,34 @@ bool isValidDosName(std::string_view name);
 // (for a part of a host path that does not exist).
 std::string dosNameAlone(std::string_view hostName);
 
-// One directory's names, in DOS name order, with both lookups.
+// One entry of a listing, seen in the listing that holds it.
+struct ListedName {
+    std::string_view dos;    // the 8.3 name DOS sees, upper case
+    std::string_view host;   // the host entry's own name, a zero behind its end
+    bool directory = false;  // as the directory listing said
+};
+
+// One directory's names, in DOS name order, with both lookups. An entry
+// costs twenty bytes and its host name's own: a folder of a hundred
+// thousand entries is a few megabytes.
 struct Listing {
-    std::vector<DosName> names;
+    std::size_t size() const { return entries.size(); }
+    ListedName operator[](std::size_t i) const;
 
-    // The entry that answers to a DOS name in any case; null when none does.
-    const DosName* find(std::string_view dosName) const;
-    // The entry of a host name; null when there is none.
-    const DosName* findHost(std::string_view hostName) const;
+    // The entry that answers to a DOS name in any case; none when none does.
+    std::optional<ListedName> find(std::string_view dosName) const;
+    // The entry of a host name; none when there is none.
+    std::optional<ListedName> findHost(std::string_view hostName) const;
 
-    // Indexes into names in host name order, for findHost: sorted at its
+    struct Entry {
+        std::uint32_t hostAt = 0;  // where the host name stands in hostText
+        std::uint16_t hostLength = 0;
+        char dos[12] = {};  // the 8.3 name, zero after its end
+        bool directory = false;
+    };
+    std::vector<Entry> entries;  // in DOS name order
+    std::string hostText;        // every host name, each ended by a zero
+    // Indexes into entries in host name order, for findHost: sorted at its
     // first use, since the catalogue of a large folder never needs them.
     mutable std::vector<std::uint32_t> byHost;
 };
