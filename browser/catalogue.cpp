@@ -11,6 +11,10 @@
 
 namespace {
 
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
@@ -19,15 +23,18 @@ constexpr int LastDrive = 26;
 // long names stays in the order its names give rather than that of their
 // aliases. A key that is not the row's own name stands in blocks of text
 // that never move: a large folder costs its keys' bytes and no copies.
+// Row 0 is the catalogue's unused row 0: the rows become the catalogue
+// itself once sorted.
 struct ScannedRows {
-    std::vector<CatalogueEntry> rows;
-    std::vector<std::string_view> keys;  // empty: the row's name is its key
+    std::vector<CatalogueEntry> rows = std::vector<CatalogueEntry>(1);
+    std::vector<std::uint32_t> keyOf = std::vector<std::uint32_t>(1);  // 0: the row's name
+    std::vector<std::string_view> keys;                                // key k is keys[k - 1]
     std::vector<std::unique_ptr<char[]>> blocks;
     char* blockNext = nullptr;
     std::size_t blockLeft = 0;
 
     std::string_view key(std::uint32_t i) const {
-        return keys[i].data() ? keys[i] : rows[i].name.view();
+        return keyOf[i] ? keys[keyOf[i] - 1] : rows[i].name.view();
     }
     // A key upper-cased into the blocks.
     std::string_view keep(std::string_view host) {
@@ -38,9 +45,7 @@ struct ScannedRows {
             blockNext = blocks.back().get();
         }
         char* key = blockNext;
-        for (std::size_t i = 0; i < host.size(); ++i)
-            key[i] = (host[i] >= 'a' && host[i] <= 'z') ? static_cast<char>(host[i] - 'a' + 'A')
-                                                        : host[i];
+        for (std::size_t i = 0; i < host.size(); ++i) key[i] = upper(host[i]);
         blockNext += host.size();
         blockLeft -= host.size();
         return std::string_view(key, host.size());
@@ -51,11 +56,8 @@ struct ScannedRows {
 // row's 8.3 name itself.
 bool nameIsKey(std::string_view name, std::string_view host) {
     if (name.size() != host.size()) return false;
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        const char c =
-            (host[i] >= 'a' && host[i] <= 'z') ? static_cast<char>(host[i] - 'a' + 'A') : host[i];
-        if (c != name[i]) return false;
-    }
+    for (std::size_t i = 0; i < host.size(); ++i)
+        if (upper(host[i]) != name[i]) return false;
     return true;
 }
 
@@ -64,8 +66,12 @@ void takeRow(ScannedRows& scanned, const SearchRec& rec, EntryKind kind, std::in
     row.name = rec.name;
     row.kind = kind;
     row.size = size;
-    scanned.keys.push_back(nameIsKey(row.name.view(), rec.hostName) ? std::string_view()
-                                                                    : scanned.keep(rec.hostName));
+    std::uint32_t key = 0;
+    if (!nameIsKey(row.name.view(), rec.hostName)) {
+        scanned.keys.push_back(scanned.keep(rec.hostName));
+        key = static_cast<std::uint32_t>(scanned.keys.size());
+    }
+    scanned.keyOf.push_back(key);
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
@@ -91,16 +97,22 @@ std::string inBrowseDirectory(std::string_view name) {
 
 // The "*.*" search with directories included returns ordinary files too;
 // only the attribute read of the full path tells a directory from a file.
+// Every entry passes by here, so the rows are given room for all of them
+// at once rather than grown step by step.
 void scanDirectories(ScannedRows& scanned) {
     SearchRec rec;
+    std::size_t seen = 0;
     int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
     while (found == 0) {
+        ++seen;
         std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
         if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
             takeRow(scanned, rec, Directory, 0);
         }
         found = findNext(rec);
     }
+    scanned.rows.reserve(scanned.rows.size() + seen + LastDrive);
+    scanned.keyOf.reserve(scanned.rows.capacity());
 }
 
 // The size is the one the directory entry gives: an image that cannot be
@@ -117,20 +129,34 @@ void scanImages(ScannedRows& scanned, std::string_view pattern) {
 // The scan puts every directory before every image, and each group is
 // sorted within its own rows. Unsigned codes, the first difference decides,
 // a prefix sorts first; rows with equal keys keep their scan order. Row
-// numbers are sorted, not the rows: nothing but four bytes a row moves.
-std::vector<std::uint32_t> sortedOrder(const ScannedRows& scanned) {
+// numbers are sorted, and the rows then put in place along the cycles of
+// that order: nothing but four bytes a row is added.
+void sortRows(ScannedRows& scanned) {
     std::vector<std::uint32_t> order(scanned.rows.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     auto byKey = [&](std::uint32_t a, std::uint32_t b) {
         const int c = scanned.key(a).compare(scanned.key(b));
         return c != 0 ? c < 0 : a < b;
     };
-    auto firstImage = std::find_if(order.begin(), order.end(), [&](std::uint32_t i) {
+    auto firstImage = std::find_if(order.begin() + 1, order.end(), [&](std::uint32_t i) {
         return scanned.rows[i].kind != Directory;
     });
-    std::sort(order.begin(), firstImage, byKey);
+    std::sort(order.begin() + 1, firstImage, byKey);
     std::sort(firstImage, order.end(), byKey);
-    return order;
+    std::vector<CatalogueEntry>& rows = scanned.rows;
+    for (std::uint32_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k) continue;
+        const CatalogueEntry held = rows[k];
+        std::uint32_t j = k;
+        while (order[j] != k) {
+            const std::uint32_t from = order[j];
+            rows[j] = rows[from];
+            order[j] = j;
+            j = from;
+        }
+        rows[j] = held;
+        order[j] = j;
+    }
 }
 
 void appendDrives() {
@@ -151,8 +177,8 @@ void buildCatalogue() {
     ScannedRows scanned;
     scanDirectories(scanned);
     for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
-    const std::vector<std::uint32_t> order = sortedOrder(scanned);
-    state.catalogue.reserve(static_cast<std::int32_t>(order.size()) + LastDrive);
-    for (std::uint32_t i : order) state.catalogue[++state.entryCount] = scanned.rows[i];
+    sortRows(scanned);
+    state.entryCount = static_cast<std::int32_t>(scanned.rows.size() - 1);
+    state.catalogue.take(std::move(scanned.rows));
     appendDrives();
 }
