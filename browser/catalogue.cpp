@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/launcher_state.h"
 
@@ -167,12 +168,25 @@ void appendDrives() {
     }
 }
 
+// A folder on a slow disk may take seconds to list: the notice says that
+// the launcher is working, and the full redraw after the build covers it.
+void reportListing(std::size_t entriesRead) {
+    drawListingNotice(state.browseDirectory.view(), entriesRead);
+    presentScreen();
+}
+
+struct ListingNotice {
+    ListingNotice() { setListingReport(reportListing); }
+    ~ListingNotice() { setListingReport(nullptr); }
+};
+
 }  // namespace
 
 // Every entry of the folder is taken, however many there are.
 void buildCatalogue() {
     // The four scans of one folder read each entry's status once.
     SearchBatch oneLook;
+    ListingNotice working;
     resetCatalogue();
     ScannedRows scanned;
     scanDirectories(scanned);

@@ -94,6 +94,12 @@ class SearchBatch {
     SearchBatch(const SearchBatch&) = delete;
     SearchBatch& operator=(const SearchBatch&) = delete;
 };
+// While a directory listing has taken longer than half a second, `report`
+// is told the entries read so far, a few times a second and never for each
+// entry. Null: nobody is told.
+using ListingReport = void (*)(std::size_t entriesRead);
+void setListingReport(ListingReport report);
+
 // 0 when a directory can be listed; ErrPathNotFound when it is missing or
 // no directory, ErrAccessDenied when it may not be read, ErrInvalidDrive
 // when its drive is not mapped. Reads no entry of it.

@@ -164,6 +164,7 @@ bool initDosWorld(std::string_view driveMap, std::string_view hostWorkingDirecto
     dospath::DriveMap map;
     if (!dospath::parseDriveMap(driveMap, map, error)) return false;
     dospath::forgetListings();
+    dosworld::watchListings();
     unsigned long operations = world.operations;
     world = World{};
     world.operations = operations + 1;  // nothing found before counts as fresh

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -232,17 +233,37 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
     return all;
 }
 
+ListingObserver listingObserver = nullptr;
+
+int observe(std::size_t entriesRead) {
+    return listingObserver ? listingObserver(entriesRead) : 0;
+}
+
+// A read that fails part way gives no listing: a folder shown with some of
+// its entries missing would look whole.
 std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return nullptr;
     HostNames hosts;
     std::vector<bool> directories;
-    while (dirent* entry = readdir(dir)) {
+    int failure = observe(0);
+    while (failure == 0) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         hosts.add(entry->d_name);
         directories.push_back(entry->d_type == DT_DIR);
+        failure = observe(hosts.size());
     }
     closedir(dir);
+    if (failure != 0) {
+        errno = failure;
+        return nullptr;
+    }
     const std::vector<NameKey> keys = assignNames(hosts);
     auto listing = std::make_shared<Listing>();
     listing->entries.resize(keys.size());
@@ -408,6 +429,10 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
         c.listings.erase(it);
     }
     return listing;
+}
+
+void setListingObserver(ListingObserver observer) {
+    listingObserver = observer;
 }
 
 ListingHold::ListingHold() {

@@ -100,6 +100,12 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory);
 // Drops every cached listing (after the layer itself changed a directory).
 void forgetListings();
 
+// Told as a listing begins (0) and of every entry it reads, with the
+// count so far: 0 to go on, or an errno that makes the listing fail as a
+// failing read would. Null: nobody is told.
+using ListingObserver = int (*)(std::size_t entriesRead);
+void setListingObserver(ListingObserver observer);
+
 // While one lives, no listing used since the outermost one began is dropped
 // from the cache to make room, however large: a caller that looks at one
 // large folder several times (the folder and the parents its path passes
