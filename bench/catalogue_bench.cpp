@@ -14,9 +14,9 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

@@ -34,6 +34,8 @@ void enterDrive();
 
 // The whole main screen but the list, the panel cells and the drive labels.
 void drawMainScreen();
+// The main screen, the file list, the drive labels.
+void fullRedraw();
 void drawDriveLabels();
 // Value cells that the option keys rewrite alone, exactly as the full redraw
 // draws them. The joystick cell is drawn where the panel shown has it.

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
@@ -46,7 +43,7 @@ struct ScannedRows {
             blockNext = blocks.back().get();
         }
         char* key = blockNext;
-        for (std::size_t i = 0; i < host.size(); ++i) key[i] = upper(host[i]);
+        for (std::size_t i = 0; i < host.size(); ++i) key[i] = dospath::upperAscii(host[i]);
         blockNext += host.size();
         blockLeft -= host.size();
         return std::string_view(key, host.size());
@@ -58,7 +55,7 @@ struct ScannedRows {
 bool nameIsKey(std::string_view name, std::string_view host) {
     if (name.size() != host.size()) return false;
     for (std::size_t i = 0; i < host.size(); ++i)
-        if (upper(host[i]) != name[i]) return false;
+        if (dospath::upperAscii(host[i]) != name[i]) return false;
     return true;
 }
 

@@ -2,12 +2,13 @@
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
+#include "core/shown_text.h"
 #include "database/database.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "shell/launcher_state.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -65,15 +66,6 @@ void clearPanel() {
     putBlanks(SizeColumn, SizeRow, SizeWidth);
     for (int line = 0; line < CommentLines; ++line)
         putBlanks(CommentColumn, FirstCommentRow + line, CommentWidth);
-}
-
-// A comment is shown, never obeyed: a stray bell, backspace or line break
-// in the database would otherwise move the writing out of its lines.
-void writeShown(std::string_view text) {
-    for (char c : text) {
-        unsigned char code = static_cast<unsigned char>(c);
-        writeChar(code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D ? ' ' : c);
-    }
 }
 
 void drawComment() {
@@ -185,20 +177,16 @@ bool folderOpens(std::string_view directory) {
 
 }  // namespace
 
-// An empty catalogue has no entry under the cursor: its rows stay empty and
-// the panel stays blank; no comment is looked up for the cleared row 1.
 // A box like the Save Changes one, over the middle of the main screen.
 void drawNoticeBox(std::string_view text) {
     constexpr int NoticeColumn = 3, NoticeRow = 12, NoticeWidth = 73;  // the main frame's columns
     const int width = static_cast<int>(text.size()) + 4;
     const int column = NoticeColumn + (NoticeWidth - width) / 2;
-    const std::string line(static_cast<std::size_t>(width - 2), DoubleHorizontal);
     setBackground(Black);
-    put(column, NoticeRow, DoubleTopLeft + line + DoubleTopRight, White);
-    put(column, NoticeRow + 1, std::string(1, DoubleVertical) + ' ', White);
+    drawFrame(column, NoticeRow, column + width - 1, NoticeRow + 2, DoubleFrame, White);
+    put(column + 1, NoticeRow + 1, " ", White);
     put(column + 2, NoticeRow + 1, text, Yellow);
-    put(column + width - 2, NoticeRow + 1, std::string(" ") + DoubleVertical, White);
-    put(column, NoticeRow + 2, DoubleBottomLeft + line + DoubleBottomRight, White);
+    put(column + width - 2, NoticeRow + 1, " ", White);
 }
 
 void drawListingNotice(std::string_view directory, std::size_t entriesRead) {
@@ -210,10 +198,11 @@ void drawListingNotice(std::string_view directory, std::size_t entriesRead) {
                   pathIn(directory, NoticeRoom - before.size() - after.size()) + after);
 }
 
+// An empty catalogue's rows stay empty and its panel blank.
 void drawFileList() {
     for (int r = 1; r <= VisibleRows && state.listTop + r <= state.entryCount; ++r) drawRow(r);
     clearPanel();
-    if (state.entryCount < 1) return;
+    if (catalogueIsEmpty()) return;
     const CatalogueEntry& highlighted = highlightedEntry();
     if (highlighted.kind == ImageFile) drawImagePanel(highlighted);
     if (highlighted.kind == Drive) drawDrivePanel(highlighted);

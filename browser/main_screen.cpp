@@ -2,8 +2,10 @@
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/box.h"
+#include "core/launcher_state.h"
+#include "launch/tools.h"
 #include "platform/console.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
@@ -49,11 +51,7 @@ bool xformerPanelShown() {
 }
 
 void drawTitleBand() {
-    mark(5, 1, DoubleTopLeft);
-    rule(6, 72, 1, DoubleHorizontal);
-    mark(73, 1, DoubleTopRight);
-
-    mark(5, 2, DoubleVertical);
+    drawFrame(5, 1, 73, 3, DoubleFrame, White);
     setBackground(Blue);
     setTextColour(White);
     putBlanks(6, 2, 67);
@@ -63,11 +61,6 @@ void drawTitleBand() {
     put(34, 2, "1.06", LightMagenta);
     put(38, 2, LeftAngles, Yellow);
     setBackground(Black);
-    mark(73, 2, DoubleVertical);
-
-    mark(5, 3, DoubleBottomLeft);
-    rule(6, 72, 3, DoubleHorizontal);
-    mark(73, 3, DoubleBottomRight);
 }
 
 // Rows 4 to 7: the Files box opens; the Disk Information box.
@@ -166,6 +159,24 @@ void drawDrivesBox() {
     mark(75, 19, Vertical);
 }
 
+// A tool's launch key on the bar: "F1" and its label, the letter after a
+// '~' lit as a key of its own.
+void drawToolKey(const ToolRow& tool) {
+    const char name[3] = {'F', static_cast<char>('1' + tool.tool), 0};
+    put(tool.barColumn, 21, name, LightRed);
+    gotoXY(tool.barColumn + 2, 21);
+    bool lit = false;
+    for (char c : tool.barLabel) {
+        if (c == '~') {
+            lit = true;
+            continue;
+        }
+        setTextColour(lit ? LightRed : White);
+        writeChar(c);
+        lit = false;
+    }
+}
+
 // Rows 20 to 22: the function key bar closes the Files box.
 void drawFunctionKeyBar() {
     mark(3, 20, TeeRight);
@@ -179,22 +190,8 @@ void drawFunctionKeyBar() {
     rule(60, 74, 20, Horizontal);
     mark(75, 20, TeeLeft);
 
-    mark(3, 21, Vertical);
-    put(5, 21, "F1", LightRed);
-    put(7, 21, ": Run XFormer", White);
-    mark(21, 21, Vertical);
-    put(23, 21, "F2", LightRed);
-    put(25, 21, ": SIO2PC (", White);
-    put(35, 21, "P", LightRed);
-    put(36, 21, "ORT", White);
-    put(41, 21, ")", White);
-    mark(43, 21, Vertical);
-    put(45, 21, "F3", LightRed);
-    put(47, 21, ": Run A.P.E", White);
-    mark(59, 21, Vertical);
-    put(61, 21, "F4", LightRed);
-    put(63, 21, ": Run XLiT!", White);
-    mark(75, 21, Vertical);
+    marks(21, {3, 21, 43, 59, 75}, Vertical);
+    for (const ToolRow& tool : toolRows()) drawToolKey(tool);
 
     mark(3, 22, BottomLeft);
     rule(4, 20, 22, Horizontal);
@@ -208,20 +205,12 @@ void drawFunctionKeyBar() {
 }
 
 // A panel is a double-line box from left to right, split at the dividers.
+// The bottom row ends in column 79 at most and never moves the cursor past
+// it, so the screen does not scroll.
 void drawPanelBox(int left, int right, std::initializer_list<int> dividers) {
-    mark(left, PanelTop, DoubleTopLeft);
-    rule(left + 1, right - 1, PanelTop, DoubleHorizontal);
-    mark(right, PanelTop, DoubleTopRight);
+    drawFrame(left, PanelTop, right, PanelBottom, DoubleFrame, White);
     marks(PanelTop, dividers, DoubleTeeDown);
-
-    marks(PanelMiddle, {left, right}, DoubleVertical);
     marks(PanelMiddle, dividers, DoubleVertical);
-
-    // The bottom row ends in column 79 at most and never moves the cursor
-    // past it, so the screen does not scroll.
-    mark(left, PanelBottom, DoubleBottomLeft);
-    rule(left + 1, right - 1, PanelBottom, DoubleHorizontal);
-    mark(right, PanelBottom, DoubleBottomRight);
     marks(PanelBottom, dividers, DoubleTeeUp);
 }
 
@@ -297,6 +286,12 @@ void drawMainScreen() {
     drawSio2pcPortCell();
     setTextColour(White);
     setBackground(Black);
+}
+
+void fullRedraw() {
+    drawMainScreen();
+    drawFileList();
+    drawDriveLabels();
 }
 
 void drawDriveLabels() {

@@ -1,24 +1,25 @@
 #pragma once
-// Configuration: KOLVE.CFG, the start-up probe, the configuration screen and
-// the text entry fields.
+// Configuration: KOLVE.CFG, the start-up probe and the configuration screen.
 
+#include <string>
 #include <string_view>
 
-#include "shell/fixed_text.h"
+constexpr std::string_view ConfigFileName = "KOLVE.CFG";
 
-// KOLVE.CFG
-void loadConfiguration();
+// KOLVE.CFG of the current directory: false, with the start values and the
+// paths a new file starts with, when there is none of this version.
+bool loadConfiguration();
+// The options every run starts with, and the paths a new file starts with.
+void setStartValues();
+void setDefaultPaths();
+// KOLVE.CFG in the home directory.
+std::string homeConfigurationFile();
 void saveConfiguration(std::string_view fileName);
 void reloadConfiguration();
 
-// The start-up probe: home directory, drives, KOLVE.DAT.
+// The start-up probe: home directory, drives, where KOLVE.DAT lives.
 void probeEnvironment();
 
 // The configuration screen and its key loop.
 void drawConfigurationScreen();
 void runConfigurationEditor();
-
-// Text entry fields: cell 1 at column, row; results in state.fieldText and text.
-void editTextField(int maxLength, Text<255>& text, int column, int row);
-void editNumberField(int maxLength, Text<255>& text, int column, int row);
-void editCommentField(int maxLength, Text<255>& text, int column, int row);

@@ -1,14 +1,15 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
-constexpr const char* ConfigFileName = "KOLVE.CFG";
 constexpr std::size_t LineLimit = 255;
+
+}  // namespace
 
 // The options every run starts with; the file then replaces the ones it keeps.
 void setStartValues() {
@@ -29,12 +30,14 @@ void setStartValues() {
 
 // The paths a new file starts with.
 void setDefaultPaths() {
-    state.toolPath[0] = "C:\\ATARI\\XF\\XFORMER.EXE";
-    state.toolPath[1] = "C:\\ATARI\\SIO2PC\\SIO2PC2.COM";
-    state.toolPath[2] = "C:\\ATARI\\APE\\APE107.EXE";
-    state.toolPath[3] = "C:\\ATARI\\XLIT\\ATARI.EXE";
+    state.toolPath[ToolXformer] = "C:\\ATARI\\XF\\XFORMER.EXE";
+    state.toolPath[ToolSio2pc] = "C:\\ATARI\\SIO2PC\\SIO2PC2.COM";
+    state.toolPath[ToolApe] = "C:\\ATARI\\APE\\APE107.EXE";
+    state.toolPath[ToolXlit] = "C:\\ATARI\\XLIT\\ATARI.EXE";
     state.browseDirectory = "C:\\ATARI\\IMAGES\\";
 }
+
+namespace {
 
 std::int16_t readIntegerLine(TextFile& file) {
     std::int16_t value = textReadInteger(file);
@@ -90,7 +93,7 @@ void writeTextLine(TextFile& file, std::string_view text) {
 
 }  // namespace
 
-void loadConfiguration() {
+bool loadConfiguration() {
     setStartValues();
     setTextColour(LightGrey);
     setBackground(Black);
@@ -101,13 +104,16 @@ void loadConfiguration() {
         writeText("Not found: Creating new file!");
         writeLineEnd();
         setDefaultPaths();
-        runConfigurationEditor();
-        saveConfiguration(ConfigFileName);
-        return;
+        return false;
     }
     writeText("OK!");
     writeLineEnd();
     readCurrentFile();
+    return true;
+}
+
+std::string homeConfigurationFile() {
+    return std::string(state.homeDirectory.view()).append(ConfigFileName);
 }
 
 // The platform writes the new file beside the old one and puts it in place
@@ -131,7 +137,7 @@ void saveConfiguration(std::string_view fileName) {
 // and never saved) the values in memory are all there is; the editor then
 // works on those instead of the program ending.
 void reloadConfiguration() {
-    std::string fileName = std::string(state.homeDirectory.view()).append(ConfigFileName);
+    std::string fileName = homeConfigurationFile();
     SearchRec found;
     if (findFirst(fileName, AttrArchive, found) != 0) return;
     TextFile file;

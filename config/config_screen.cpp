@@ -1,10 +1,13 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/entry_fields.h"
+#include "core/launcher_state.h"
+#include "launch/tools.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/launcher_state.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -18,15 +21,19 @@ constexpr int PathFieldBlanks = 44;
 constexpr int CableFieldLength = 4;
 constexpr int CableFieldBlanks = 20;
 
-// Rows of the four tool paths (keys 1 to 4) and of the start directory (5).
-constexpr int ToolPathRows[4] = {7, 10, 13, 16};
+// Each tool path has its label row and its value row below, three rows
+// apart in the order of the tool table (keys 1 to 4); the start directory
+// (key 5) follows.
+constexpr int FirstToolLabelRow = 6;
+constexpr int RowsPerPath = 3;
 constexpr int StartDirectoryRow = 19;
+static_assert(FirstToolLabelRow + ToolCount * RowsPerPath < StartDirectoryRow);
 
-std::string boxLine(char left, char fill, char right) {
-    std::string line(BoxRight - BoxLeft + 1, fill);
-    line.front() = left;
-    line.back() = right;
-    return line;
+int toolLabelRow(Tool tool) {
+    return FirstToolLabelRow + tool * RowsPerPath;
+}
+int toolPathRow(Tool tool) {
+    return toolLabelRow(tool) + 1;
 }
 
 // "[n] Path to ...:" with the key digit in light red.
@@ -41,18 +48,6 @@ void drawRowLabels(int row) {
     switch (row) {
         case 2:
             put(27, 2, "KOLVE Configuration Screen", Yellow);
-            break;
-        case 6:
-            pathLabel(6, '1', "] Path to XFORMER.EXE:");
-            break;
-        case 9:
-            pathLabel(9, '2', "] Path to SIO2PC2.COM:");
-            break;
-        case 12:
-            pathLabel(12, '3', "] Path to APE.EXE:");
-            break;
-        case 15:
-            pathLabel(15, '4', "] Path to XLiT!:");
             break;
         case 18:
             pathLabel(18, '5', "] Path to start file selector in:");
@@ -106,6 +101,13 @@ void editPath(int row, Text<255>& path) {
     path = state.fieldText;
 }
 
+// Keys 1 to 4 retype the tool paths.
+void editToolPath(unsigned char key) {
+    if (key < '1' || key >= '1' + ToolCount) return;
+    const Tool tool = static_cast<Tool>(key - '1');
+    editPath(toolPathRow(tool), state.toolPath[tool]);
+}
+
 // The start directory always ends with a backslash; an empty one is the
 // root of the current drive.
 void editStartDirectory() {
@@ -119,16 +121,14 @@ void editStartDirectory() {
 
 void drawConfigurationScreen() {
     setBackground(Black);
-    put(BoxLeft, 1, boxLine('\xDA', '\xC4', '\xBF'), Cyan);
-    for (int row = 2; row <= 24; ++row) {
-        put(BoxLeft, row, boxLine('\xB3', ' ', '\xB3'), Cyan);
-        drawRowLabels(row);
-    }
-    put(BoxLeft, 25, boxLine('\xC0', '\xC4', '\xD9'), Cyan);
+    drawBox(BoxLeft, 1, BoxRight, 25, SingleFrame, Cyan);
+    for (int row = 2; row <= 24; ++row) drawRowLabels(row);
+    for (const ToolRow& tool : toolRows())
+        pathLabel(toolLabelRow(tool.tool), static_cast<char>('1' + tool.tool), tool.configLabel);
 
     // Values are written whole: a long one runs over the right border.
-    for (int tool = 0; tool < 4; ++tool)
-        put(ValueColumn, ToolPathRows[tool], state.toolPath[tool], LightMagenta);
+    for (const ToolRow& tool : toolRows())
+        put(ValueColumn, toolPathRow(tool.tool), state.toolPath[tool.tool], LightMagenta);
     put(ValueColumn, StartDirectoryRow, state.browseDirectory, LightMagenta);
     drawCableValue();
 }
@@ -147,16 +147,11 @@ void runConfigurationEditor() {
             case 'V':
                 editCableValue();
                 break;
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-                editPath(ToolPathRows[state.lastKey - '1'], state.toolPath[state.lastKey - '1']);
-                break;
             case '5':
                 editStartDirectory();
                 break;
             default:
+                editToolPath(state.lastKey);
                 break;
         }
     }

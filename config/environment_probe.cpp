@@ -1,17 +1,16 @@
 #include <string>
 
 #include "config/config.h"
-#include "database/database.h"
+#include "core/launcher_state.h"
+#include "database/record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
 constexpr std::size_t PathLimit = 255;
 constexpr int FirstProbedDrive = 3;  // C:
 constexpr int LastDrive = 26;        // Z:
-constexpr int StatusBlanks = 76;     // columns 77 to 80 of row 1 stay as they are
 
 // The directory of KOLVE.EXE: the current one first, then along PATH; the
 // current directory when it is nowhere. A host path may be longer than DOS
@@ -44,23 +43,6 @@ void probeDrives() {
     }
 }
 
-void checkDatabase() {
-    setTextColour(LightGrey);
-    setBackground(Black);
-    putBlanks(1, 1, StatusBlanks);
-    gotoXY(1, 1);
-    writeText("KOLVE Database file......... ");
-    SearchRec found;
-    if (findFirst(state.databasePath, AttrArchive, found) == 0) {
-        writeText("OK!");
-        writeLineEnd();
-        return;
-    }
-    writeText("Not found: Creating new file!");
-    writeLineEnd();
-    createDatabase();
-}
-
 }  // namespace
 
 void probeEnvironment() {
@@ -69,7 +51,6 @@ void probeEnvironment() {
         state.browseDirectory += '\\';
     probeDrives();
     state.databasePath = state.homeDirectory;
-    state.databasePath += "KOLVE.DAT";
+    state.databasePath += DatabaseFileName;
     state.browseDrive = state.browseDirectory.first(2);
-    checkDatabase();
 }

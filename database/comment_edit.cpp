@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "config/config.h"
+#include "core/command_key.h"
+#include "core/entry_fields.h"
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "database/record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // The disk database KOLVE.DAT: creation, lookup, comment editing, search.
 
 void createDatabase();
+// The start-up line on row 1: KOLVE.DAT found, or created where databasePath says.
+void checkDatabase();
 // selectedName -> selectedComment ("NONE ENTERED!" when there is none).
 void lookupComment();
 // The C key: edit the highlighted image's comment and store it.

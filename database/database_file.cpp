@@ -1,9 +1,16 @@
 #include <string>
 
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "database/record.h"
+#include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+
+namespace {
+
+constexpr int StatusBlanks = 76;  // columns 77 to 80 of row 1 stay as they are
+
+}  // namespace
 
 void createDatabase() {
     std::string header(HeaderTitle);
@@ -13,6 +20,23 @@ void createDatabase() {
     textWrite(file, header);
     textWriteLineEnd(file);
     textClose(file);
+}
+
+void checkDatabase() {
+    setTextColour(LightGrey);
+    setBackground(Black);
+    putBlanks(1, 1, StatusBlanks);
+    gotoXY(1, 1);
+    writeText("KOLVE Database file......... ");
+    SearchRec found;
+    if (findFirst(state.databasePath, AttrArchive, found) == 0) {
+        writeText("OK!");
+        writeLineEnd();
+        return;
+    }
+    writeText("Not found: Creating new file!");
+    writeLineEnd();
+    createDatabase();
 }
 
 // Runs on every redraw of the panel and reads the file from its start each

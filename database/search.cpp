@@ -1,12 +1,15 @@
 #include <string>
 
-#include "config/config.h"
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/entry_fields.h"
+#include "core/launcher_state.h"
+#include "core/shown_text.h"
 #include "database/database.h"
 #include "database/record.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
@@ -24,18 +27,9 @@ constexpr int PromptColumn = 15;
 constexpr int PromptRow = 18;
 constexpr std::size_t SearchLineLength = 255;
 
-// A box row: its left character, the inside, its right character.
-void boxRow(int row, char left, char fill, char right) {
-    std::string text(1, left);
-    text.append(BoxInside, fill);
-    text.push_back(right);
-    put(BoxColumn, row, text, Cyan);
-}
-
-// A box row with a yellow label after four blanks.
-void labelRow(int row, std::string_view label) {
-    boxRow(row, DoubleVertical, ' ', DoubleVertical);
-    put(BoxColumn + 5, row, label, Yellow);
+// A yellow label after four blanks.
+void label(int row, std::string_view text) {
+    put(BoxColumn + 5, row, text, Yellow);
 }
 
 void drawSearchScreen() {
@@ -48,29 +42,22 @@ void drawSearchScreen() {
     put(BoxColumn, 7, title, White);
     setBackground(Black);
 
-    boxRow(8, DoubleTopLeft, DoubleHorizontal, DoubleTopRight);
-    labelRow(9, "Search For:");
-    boxRow(10, DoubleTeeRight, DoubleHorizontal, DoubleTeeLeft);
-    boxRow(11, DoubleVertical, ' ', DoubleVertical);
-    labelRow(12, "Disk Name:");
-    boxRow(13, DoubleVertical, ' ', DoubleVertical);
-    labelRow(14, "Comment:");
-    for (int row = 15; row <= 19; ++row) boxRow(row, DoubleVertical, ' ', DoubleVertical);
-    boxRow(20, DoubleBottomLeft, DoubleHorizontal, DoubleBottomRight);
+    drawBox(BoxColumn, 8, BoxColumn + BoxInside + 1, 20, DoubleFrame, Cyan);
+    label(9, "Search For:");
+    put(BoxColumn, 10, frameRow(DoubleTeeRight, DoubleHorizontal, DoubleTeeLeft, BoxInside + 2),
+        Cyan);
+    label(12, "Disk Name:");
+    label(14, "Comment:");
 }
 
-// A line of the file is shown, never obeyed: a stray bell, backspace or line
-// break would otherwise move the writing out of its cell. The cells are
-// blanked first, so a short line leaves nothing of the hit before it.
+// The cells are blanked first, so a short line leaves nothing of the hit
+// before it.
 void putShown(int column, int row, std::string_view line, std::size_t from, int width) {
     setTextColour(White);
     putBlanks(column, row, width);
     gotoXY(column, row);
     if (from >= line.size()) return;
-    for (char c : line.substr(from, static_cast<std::size_t>(width))) {
-        unsigned char code = static_cast<unsigned char>(c);
-        writeChar(code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D ? ' ' : c);
-    }
+    writeShown(line.substr(from, static_cast<std::size_t>(width)));
 }
 
 // Shows the hit and waits for the whole key: true when it is ESC.
@@ -82,9 +69,7 @@ bool showHit(std::string_view line) {
     put(PromptColumn, PromptRow, "Press [", LightMagenta);
     put(PromptColumn + 7, PromptRow, "ESC", LightRed);
     put(PromptColumn + 10, PromptRow, "] to quit, or any other to search again.", LightMagenta);
-    unsigned char key, scan;
-    readWholeKey(key, scan);
-    return key == KeyEscape;
+    return readWholeKey().is(KeyEscape);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "shell/launcher_state.h"
+#include "launch/tools.h"
 
 namespace {
 
@@ -28,10 +29,11 @@ bool isPhysical(int slot) {
     return state.slots[slot].label == SlotPhysical;
 }
 
+}  // namespace
+
 // Every drive has its place on the XFormer line, so an empty one is "!!"
 // and a physical one names itself.
-void buildXformerLine() {
-    state.launchProgram = state.toolPath[ToolXformer];
+void addXformerArguments() {
     add("-A ");
     if (state.basicOn == 0) add("-N ");
     if (state.xformerOs == 0) add("-8 ");
@@ -63,8 +65,7 @@ void buildXformerLine() {
     }
 }
 
-void buildSio2pcLine() {
-    state.launchProgram = state.toolPath[ToolSio2pc];
+void addSio2pcArguments() {
     add(state.sio2pcPort);
     add(" ");
     for (int slot = 1; slot <= 4; ++slot) {
@@ -76,8 +77,7 @@ void buildSio2pcLine() {
     }
 }
 
-void buildApeLine() {
-    state.launchProgram = state.toolPath[ToolApe];
+void addApeArguments() {
     for (int slot = 1; slot <= 8; ++slot) {
         if (isEmpty(slot)) continue;
         add("/I");
@@ -87,25 +87,11 @@ void buildApeLine() {
     }
 }
 
-}  // namespace
-
 // XLiT! shows its configured path until the staging knows what it runs.
 void buildCommandLine(Tool tool) {
+    state.launchProgram = state.toolPath[tool];
     state.launchArguments.clear();
-    switch (tool) {
-        case ToolXformer:
-            buildXformerLine();
-            break;
-        case ToolSio2pc:
-            buildSio2pcLine();
-            break;
-        case ToolApe:
-            buildApeLine();
-            break;
-        case ToolXlit:
-            state.launchProgram = state.toolPath[ToolXlit];
-            break;
-    }
+    toolRow(tool).addArguments();
 }
 
 // XLiT! always finds its drives under the same four names in its own

@@ -1,6 +1,5 @@
-#include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
@@ -10,33 +9,30 @@ bool isSlotNumber(int slot) {
 
 }  // namespace
 
-// An empty catalogue leaves its cleared first row behind, an ImageFile with
-// no name: mounting it would hand the tools a bare directory, so a mount
-// needs at least one listed entry.
-void mountSlot(int slot) {
-    if (!isSlotNumber(slot) || state.entryCount < 1) return;
-    const CatalogueEntry& entry = highlightedEntry();
-    if (entry.kind != ImageFile) return;
+// Mounting the row an empty catalogue leaves behind would hand the tools a
+// bare directory.
+bool mountSlot(int slot) {
+    if (!isSlotNumber(slot) || !imageHighlighted()) return false;
     DriveSlot& drive = state.slots[slot];
     drive.path = state.browseDirectory;  // kept to its first 100 characters
-    drive.label = entry.name;
-    drawDriveLabels();
+    drive.label = highlightedEntry().name;
+    return true;
 }
 
-void unmountSlot(int slot) {
-    if (!isSlotNumber(slot)) return;
+bool unmountSlot(int slot) {
+    if (!isSlotNumber(slot)) return false;
     DriveSlot& drive = state.slots[slot];
     drive.path.clear();
     drive.label = SlotEmpty;
     drive.status.clear();
-    drawDriveLabels();
+    return true;
 }
 
 // The path of an image mounted before stays; a later mount replaces it.
-void markSlotPhysical(int slot) {
-    if (!isSlotNumber(slot) || state.cableEnabled != 1) return;
+bool markSlotPhysical(int slot) {
+    if (!isSlotNumber(slot) || state.cableEnabled != 1) return false;
     state.slots[slot].label = SlotPhysical;
-    drawDriveLabels();
+    return true;
 }
 
 void clearSlotStatuses() {

@@ -1,11 +1,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
-#include "shell/shell.h"
 
 namespace {
 

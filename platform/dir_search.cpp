@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/dospath/upper_case.h"
 
 struct SearchState {
     std::shared_ptr<const dospath::Listing> listing;
@@ -92,17 +93,14 @@ bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
     return known.exists;
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // '*' takes the rest of its field, '?' exactly one character.
 bool matchField(std::string_view pattern, std::string_view text) {
     std::size_t i = 0;
     for (; i < pattern.size(); ++i) {
         if (pattern[i] == '*') return true;
         if (i >= text.size()) return false;
-        if (pattern[i] != '?' && upper(pattern[i]) != upper(text[i])) return false;
+        if (pattern[i] != '?' && dospath::upperAscii(pattern[i]) != dospath::upperAscii(text[i]))
+            return false;
     }
     return i == text.size();
 }
@@ -195,7 +193,7 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     s->directoryFd = open(s->hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->directoryFd < 0) return ErrPathNotFound;
     s->dosDirectory = expandPath(directory);
-    for (char c : pattern.substr(nameStart)) s->pattern.push_back(upper(c));
+    for (char c : pattern.substr(nameStart)) s->pattern.push_back(dospath::upperAscii(c));
     s->matchesAll = s->pattern == "*.*";
     s->mask = attr;
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."

@@ -201,6 +201,9 @@ std::string fileSearch(std::string_view name, std::string_view directoryList);
 // The built-in stand-in for the interpreter that COMSPEC names: "/C X:",
 // "/C CD path", "/C COPY source target", "/C DEL pattern".
 void runCommandInterpreter(std::string_view tail);
+// The same, when COMSPEC names an interpreter at all; the outcome is not
+// looked at.
+void runShellCommand(std::string_view tail);
 // Runs a program with a command tail and waits. Nothing is reported when it
 // cannot be found or started. The terminal is handed over around the run
 // unless swapVectors has already done so.

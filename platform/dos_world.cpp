@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ struct World {
 };
 
 World world;
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = upper(c);
-    return text;
-}
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -68,7 +60,7 @@ DosPathParts partsOf(std::string_view path) {
     path = path.substr(0, path.find('\0'));
     DosPathParts out{letterOf(world.drive), {}, false};
     if (path.size() >= 2 && path[1] == ':') {
-        out.letter = upper(path[0]);
+        out.letter = dospath::upperAscii(path[0]);
         path.remove_prefix(2);
     }
     int drive = dosworld::driveOfLetter(out.letter);
@@ -108,7 +100,7 @@ bool driveMapped(int drive) {
 }
 
 int driveOfLetter(char letter) {
-    letter = upper(letter);
+    letter = dospath::upperAscii(letter);
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : 0;
 }
 
@@ -225,7 +217,7 @@ int changeDirectory(std::string_view path) {
     if (!dosworld::driveMapped(drive)) return ErrInvalidDrive;
     if (!isHostDirectory(dospath::dosToHost(world.map, textOf(target)))) return ErrPathNotFound;
     target.trailingSeparator = false;
-    world.directory[drive] = upperCase(textOf(target).substr(3));
+    world.directory[drive] = dospath::upperAscii(textOf(target).substr(3));
     return 0;
 }
 
@@ -234,7 +226,7 @@ void changeDirectoryOrFail(std::string_view path) {
 }
 
 std::string expandPath(std::string_view path) {
-    return upperCase(dosworld::fullPath(path));
+    return dospath::upperAscii(dosworld::fullPath(path));
 }
 
 void splitPath(std::string_view path, std::string& dir, std::string& name, std::string& ext) {

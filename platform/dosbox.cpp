@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
+#include "platform/dospath/upper_case.h"
 #include "platform/process_runner.h"
 
 namespace {
@@ -20,9 +21,7 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
     text.remove_prefix(text.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != suffix[i]) return false;
+        if (dospath::upperAscii(text[i]) != suffix[i]) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ bool isFile(std::string_view dosPath) {
 }  // namespace
 
 std::string getEnv(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string key = dospath::upperAscii(name);
     const char* value = std::getenv(key.c_str());
     if (key == "COMSPEC") return value ? value : DefaultComspec;
     if (!value) return {};

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
+#include "platform/dospath/upper_case.h"
 #include "platform/host_copy.h"
 
 namespace {
@@ -41,16 +42,6 @@ void say(std::string_view message) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = upperAscii(c);
-    return result;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -81,7 +72,7 @@ bool isDriveOnly(std::string_view word) {
 }
 
 int driveNumber(char letter) {
-    char c = upperAscii(letter);
+    char c = dospath::upperAscii(letter);
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
 }
 
@@ -183,7 +174,7 @@ bool dosFileName(std::string_view written, std::string& name) {
 // The host file a new or replaced target is: an entry that already answers
 // to the DOS name, else the name as written.
 std::string hostTargetIn(const std::string& hostDirectory, const std::string& name) {
-    std::string dosName = upper(name);
+    std::string dosName = dospath::upperAscii(name);
     for (const dospath::DosName& entry : dospath::dosNamesOf(hostDirectory))
         if (entry.dos == dosName) return hostDirectory + "/" + entry.host;
     return (hostDirectory == "/" ? std::string() : hostDirectory) + "/" + name;
@@ -275,7 +266,7 @@ void copyCommand(std::string_view arguments) {
 // ---- DEL ---------------------------------------------------------------------
 
 bool matchesEverything(std::string_view namePattern) {
-    std::string pattern = upper(namePattern);
+    std::string pattern = dospath::upperAscii(namePattern);
     return pattern == "*" || pattern == "*.*" || pattern == "????????.???";
 }
 
@@ -330,7 +321,7 @@ void runCommand(std::string_view line) {
     while (end < line.size() && !isBlank(line[end])) ++end;
     std::string_view word = line.substr(0, end);
     std::string_view rest = line.substr(end);
-    std::string name = upper(word);
+    std::string name = dospath::upperAscii(word);
     // "CD\GAMES" and "CD.." need no blank after the command.
     for (std::string_view cd : {std::string_view("CD"), std::string_view("CHDIR")})
         if (name.size() > cd.size() && name.compare(0, cd.size(), cd) == 0 &&
@@ -356,7 +347,12 @@ void runCommandInterpreter(std::string_view tail) {
     std::string_view line = trimmed(tail);
     // Without /C the interpreter would wait for typed commands; the launcher
     // never asks for that, so there is nothing to do.
-    if (line.size() < 2 || line[0] != '/' || upperAscii(line[1]) != 'C') return;
+    if (line.size() < 2 || line[0] != '/' || dospath::upperAscii(line[1]) != 'C') return;
     line = trimmed(line.substr(2));
     if (!line.empty()) runCommand(line);
+}
+
+void runShellCommand(std::string_view tail) {
+    if (getEnv("COMSPEC").empty()) return;
+    runCommandInterpreter(tail);
 }

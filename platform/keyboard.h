@@ -30,14 +30,3 @@ constexpr unsigned char ScanAlt8 = 0x7F;
 
 // Waits for a key; the screen is brought up to date first.
 unsigned char readKey();
-
-// A prompt that waits for any key takes the whole key, both codes of an
-// extended one, so that nothing of it is left for the next read.
-inline void readWholeKey(unsigned char& key, unsigned char& scan) {
-    key = readKey();
-    scan = key == KeyExtended ? readKey() : 0;
-}
-inline void readWholeKey() {
-    unsigned char key, scan;
-    readWholeKey(key, scan);
-}

@@ -2,13 +2,14 @@
 
 #include "browser/browser.h"
 #include "config/config.h"
+#include "core/box.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
+#include "database/database.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 #include "shell/shell.h"
-
-LauncherState state;
 
 namespace {
 
@@ -29,9 +30,7 @@ void noticeLine(std::string_view text) {
 void noticeEdge(char left, char right) {
     setTextColour(LightGrey);
     writeChar(' ');
-    writeChar(left);
-    writeText(std::string(73, DoubleHorizontal));
-    writeChar(right);
+    writeText(frameRow(left, DoubleHorizontal, right, 75));
     writeLineEnd();
 }
 
@@ -62,9 +61,10 @@ void drawExitNotice() {
 
 }  // namespace
 
-void runShellCommand(std::string_view tail) {
-    if (getEnv("COMSPEC").empty()) return;
-    runCommandInterpreter(tail);
+void startConfiguration() {
+    if (loadConfiguration()) return;
+    runConfigurationEditor();
+    saveConfiguration(ConfigFileName);
 }
 
 void startUp() {
@@ -73,8 +73,9 @@ void startUp() {
     writeText("KOLVE Configuration Test.....");
     writeLineEnd();
 
-    loadConfiguration();
+    startConfiguration();
     probeEnvironment();
+    checkDatabase();
 
     for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
     setCursorShape(CursorHidden);

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/dospath/dos_path.h"
+#include "platform/dospath/upper_case.h"
 
 namespace dospath {
 
@@ -28,16 +29,6 @@ bool isDosNameChar(unsigned char c) {
            isDosPunctuation(c);
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
-}
-
 // What of a host name can stand in an alias: letters upper-cased, blanks,
 // dots and control characters (an escape sequence's ESC among them)
 // dropped, every other character DOS cannot hold, and every run of bytes
@@ -50,7 +41,7 @@ std::string cleanForAlias(std::string_view text) {
         if (high && inHighRun) continue;
         inHighRun = high;
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '.') continue;
-        out.push_back(isDosNameChar(c) ? upper(static_cast<char>(c)) : '_');
+        out.push_back(isDosNameChar(c) ? upperAscii(static_cast<char>(c)) : '_');
     }
     return out;
 }
@@ -206,7 +197,7 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
     std::vector<std::uint32_t> needAlias;
     for (std::size_t i = 0; i < n; ++i) {
         if (isValidDosName(hosts[i]))
-            claims.push_back(keyOf(upperCase(hosts[i]), i));
+            claims.push_back(keyOf(upperAscii(hosts[i]), i));
         else
             needAlias.push_back(static_cast<std::uint32_t>(i));
     }
@@ -385,7 +376,7 @@ ListedName Listing::operator[](std::size_t i) const {
 std::optional<ListedName> Listing::find(std::string_view dosName) const {
     if (dosName.size() > sizeof(Entry::dos)) return std::nullopt;
     Entry wanted{};
-    for (std::size_t i = 0; i < dosName.size(); ++i) wanted.dos[i] = upper(dosName[i]);
+    for (std::size_t i = 0; i < dosName.size(); ++i) wanted.dos[i] = upperAscii(dosName[i]);
     auto it = std::lower_bound(
         entries.begin(), entries.end(), wanted,
         [](const Entry& a, const Entry& b) { return std::memcmp(a.dos, b.dos, sizeof a.dos) < 0; });

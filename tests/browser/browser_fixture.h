@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "shell/launcher_state.h"
+#include "core/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 class BrowserTest : public KolveTest {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST_F(ConfigFileTest, FilesReadAtStartUp) {
         state = LauncherState{};
         writeFile(onC("KOLVE.CFG"), c.file);
         clearScreen();
-        loadConfiguration();
+        startConfiguration();
         expectSettings(c.settings);
         EXPECT_CELLS(1, 1, CheckingText + "OK!", LightGrey, Black);
         EXPECT_EQ(cursorColumn(), 1);
@@ -209,7 +210,7 @@ TEST_F(ConfigFileTest, StartValuesAreSetWhateverTheFileSays) {
     state.xlitMachine = 2;
     state.xlitSioFast = 0;
     writeFile(onC("KOLVE.CFG"), "KOLVE Version 1.06\r\n");
-    loadConfiguration();
+    startConfiguration();
     EXPECT_EQ(state.emulatorPanel, 0);
     EXPECT_EQ(state.basicOn, 0);
     EXPECT_EQ(state.xformerOs, 0);
@@ -246,7 +247,7 @@ TEST_F(ConfigFileTest, FilesReplacedAtStartUp) {
         writeFile(onC("KOLVE.CFG"), c.file);
         clearScreen();
         type("\x1b");
-        loadConfiguration();
+        startConfiguration();
         // Nothing of the old file survives: the defaults went through the editor.
         expectSettings(DefaultSettings);
         EXPECT_EQ(screenText(1, 1, 10), "Checking K");
@@ -260,7 +261,7 @@ TEST_F(ConfigFileTest, FirstStartInAnEmptyFolderWritesTheDefaultFile) {
     writeText("KOLVE Configuration Test.....");
     writeLineEnd();
     type("\x1b");
-    loadConfiguration();
+    startConfiguration();
     EXPECT_EQ(console().keys.size(), 0u);
     // Row 1 reads "Checking K" left of the box; the rest of the text is under it.
     EXPECT_CELLS(1, 1, "Checking K", LightGrey, Black);
@@ -277,7 +278,7 @@ TEST_F(ConfigFileTest, FirstStartInAnEmptyFolderWritesTheDefaultFile) {
 
 TEST_F(ConfigFileTest, FirstStartKeepsWhatTheEditorChanged) {
     type("V0100\r5d:\\games\rC\x1b");
-    loadConfiguration();
+    startConfiguration();
     std::vector<std::string> lines = DefaultLines;
     lines[1] = "0";
     lines[2] = "100";
@@ -287,7 +288,7 @@ TEST_F(ConfigFileTest, FirstStartKeepsWhatTheEditorChanged) {
 
 TEST_F(ConfigFileTest, HostFileInAnyLetterCaseIsFound) {
     writeFile(onC("kolve.cfg"), crlf(defaultWith(4, "4")));
-    loadConfiguration();
+    startConfiguration();
     EXPECT_EQ(state.sio2pcPort, 4);
 }
 
@@ -305,7 +306,7 @@ TEST_F(ConfigFileTest, NonNumericIntegerLinesEndTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(onC("KOLVE.CFG"), c.file);
-        ProgramEnded ended = endOf([] { loadConfiguration(); });
+        ProgramEnded ended = endOf([] { startConfiguration(); });
         EXPECT_EQ(ended.exitCode, 106);
         EXPECT_EQ(ended.report.rfind("Runtime error 106 at ", 0), 0u) << ended.report;
         EXPECT_EQ(configFile(), c.file) << "a failed read changes nothing on disk";
@@ -327,7 +328,7 @@ TEST_F(ConfigFileTest, GarbageAfterAGoodVersionLineNeverCrashes) {
         writeFile(onC("KOLVE.CFG"), file);
         state = LauncherState{};
         try {
-            loadConfiguration();
+            startConfiguration();
             ++readWhole;
             // Whatever was read can be shown on the configuration screen.
             drawConfigurationScreen();
@@ -359,7 +360,7 @@ TEST_F(ConfigFileTest, SaveAfterBrowsingElsewhereWritesThatFolderAsLineTwelve) {
     // The next start opens the browser there.
     ASSERT_EQ(changeDirectory("C:\\ATARI\\KOLVE"), 0);
     state = LauncherState{};
-    loadConfiguration();
+    startConfiguration();
     EXPECT_EQ(state.browseDirectory, "C:\\ATARI\\GAMES\\ARCADE\\");
 }
 

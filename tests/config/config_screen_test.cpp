@@ -1,9 +1,9 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -3,10 +3,18 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
+#include "database/database.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
+#include "shell/shell.h"
 #include "tests/support/kolve_test.h"
+
+// The probe and the database line, as start-up runs them.
+void probeAtStartUp() {
+    probeEnvironment();
+    checkDatabase();
+}
 
 class EnvironmentProbeTest : public KolveTest {
   protected:
@@ -91,7 +99,7 @@ TEST_F(EnvironmentProbeTest, HomeDirectoryIsWhereKolveExeIs) {
         else
             unsetenv("PATH");
         ASSERT_EQ(changeDirectory(c.current), 0);
-        probeEnvironment();
+        probeAtStartUp();
         EXPECT_EQ(state.homeDirectory.str(), c.home);
         EXPECT_EQ(state.homeDrive, "C:");
         EXPECT_EQ(state.databasePath.str(), c.home + "KOLVE.DAT");
@@ -104,7 +112,7 @@ TEST_F(EnvironmentProbeTest, APathEntryEndingInAColonNamesThatDrivesCurrentDirec
     ASSERT_EQ(changeDirectory("D:\\GAMES"), 0);
     ASSERT_EQ(changeDirectory("C:"), 0);
     setDosPath("C:\\TOOLS;D:");
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_EQ(state.homeDirectory, "D:\\GAMES\\");
     EXPECT_EQ(state.homeDrive, "D:");
     EXPECT_EQ(state.databasePath, "D:\\GAMES\\KOLVE.DAT");
@@ -114,7 +122,7 @@ TEST_F(EnvironmentProbeTest, ADirectoryNamedKolveExeDoesNotCount) {
     makeDirectory(onC("KOLVE.EXE"));
     putProgram("TOOLS/KOLVE.EXE");
     setDosPath("C:\\TOOLS");
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_EQ(state.homeDirectory, "C:\\TOOLS\\");
 }
 
@@ -131,13 +139,13 @@ TEST_F(EnvironmentProbeTest, ALongHomeDirectoryIsKeptWhole) {
     putProgram(host + "/KOLVE.EXE");
 
     setDosPath(dos.c_str());
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_EQ(state.homeDirectory.str(), dos + "\\");
     EXPECT_TRUE(std::filesystem::exists(onC(host + "/KOLVE.DAT")));
 
     ASSERT_EQ(changeDirectory(dos), 0);
     setDosPath("C:\\TOOLS");
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_EQ(state.homeDirectory.str(), dos + "\\");
 }
 
@@ -158,7 +166,7 @@ TEST_F(EnvironmentProbeTest, StartDirectoryEndsWithABackslash) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.browseDirectory = c.read;
-        probeEnvironment();
+        probeAtStartUp();
         EXPECT_EQ(state.browseDirectory, c.directory);
         EXPECT_EQ(state.browseDrive, c.drive);
     }
@@ -171,7 +179,7 @@ TEST_F(EnvironmentProbeTest, DrivesThatAnswerAreListedAndTheHighestStaysCurrent)
     setDosPath("C:\\TOOLS");
     state.driveExists[1] = 1;
     state.driveExists[26] = 1;
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_EQ(state.driveLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     for (int drive = 1; drive <= 26; ++drive) {
         SCOPED_TRACE(drive);
@@ -187,7 +195,7 @@ TEST_F(EnvironmentProbeTest, DatabasePresentReportsOkAndKeepsTheLastColumns) {
     setDosPath("C:\\TOOLS");
     put(1, 1, std::string(80, '*'), Yellow);
     put(77, 1, "WXYZ", LightBlue);
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_CELLS(1, 1, "KOLVE Database file......... OK!", LightGrey, Black);
     EXPECT_CELLS(33, 1, std::string(44, ' '), LightGrey, Black);
     EXPECT_CELLS(77, 1, "WXYZ", LightBlue, Black);
@@ -200,7 +208,7 @@ TEST_F(EnvironmentProbeTest, DatabaseMissingIsCreatedInTheHomeDirectory) {
     putProgram("ATARI/KOLVE/KOLVE.EXE");
     setDosPath("C:\\ATARI\\KOLVE\\");
     put(1, 1, std::string(80, '*'), Yellow);
-    probeEnvironment();
+    probeAtStartUp();
     EXPECT_CELLS(1, 1, "KOLVE Database file......... Not found: Creating new file!", LightGrey,
                  Black);
     EXPECT_CELLS(59, 1, std::string(18, ' '), LightGrey, Black);
@@ -213,7 +221,7 @@ TEST_F(EnvironmentProbeTest, ADirectoryNamedKolveDatCountsAsMissing) {
     makeDirectory(onC("KOLVE.DAT"));
     setDosPath("C:\\TOOLS");
     try {
-        probeEnvironment();
+        probeAtStartUp();
     } catch (const ProgramEnded&) {
         // Creating it over the directory fails with the numbered report.
     }
@@ -230,8 +238,8 @@ TEST_F(EnvironmentProbeTest, FirstStartCreatesBothFiles) {
     writeText("KOLVE Configuration Test.....");
     writeLineEnd();
     type("\x1b");
-    loadConfiguration();
-    probeEnvironment();
+    startConfiguration();
+    probeAtStartUp();
     EXPECT_EQ(readFile(onC("ATARI/KOLVE/KOLVE.CFG")).size(), 161u);
     EXPECT_TRUE(std::filesystem::exists(onC("ATARI/KOLVE/KOLVE.DAT")));
     EXPECT_CELLS(1, 1, "KOLVE Database file......... Not found: Creating new file!", LightGrey,
@@ -251,8 +259,8 @@ TEST_F(EnvironmentProbeTest, StartedElsewhereZBeforeTheFirstSaveKeepsTheValues) 
         "KOLVE Version 1.06\r\n0\r\n5\r\n4\r\n1\r\nA\r\nB\r\nC\r\nD\r\n1\r\n0\r\nC:\\WORK\\\r\n");
     ASSERT_EQ(changeDirectory("C:\\WORK"), 0);
     setDosPath("C:\\ATARI\\KOLVE");
-    loadConfiguration();
-    probeEnvironment();
+    startConfiguration();
+    probeAtStartUp();
     EXPECT_EQ(state.homeDirectory, "C:\\ATARI\\KOLVE\\");
 
     reloadConfiguration();

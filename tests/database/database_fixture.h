@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/launcher_state.h"
+#include "core/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 // "KOLVE Database File", 131 full stops, CR LF: 152 bytes.

@@ -1,7 +1,7 @@
 // KOLVE.DAT of any bytes: lookup, search and a comment edit must neither
 // crash nor hang, and the edit may only ever touch one record's bytes.
+#include "core/launcher_state.h"
 #include "database/database.h"
-#include "shell/launcher_state.h"
 #include "tests/fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

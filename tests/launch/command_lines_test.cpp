@@ -11,7 +11,7 @@ class CommandLinesTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        setStartValues();
+        setFreshStart();
     }
 
     // The line the launch key builds; XLiT!'s is finished by its staging.
@@ -89,37 +89,37 @@ const Case cases[] = {
      ToolSio2pc,
      noChange,
      {"GAME.ATR", "", "DOS.ATR", "", "X.ATR"},
-     "C:\\ATARI\\SIO2PC\\SIO2PC.EXE",
+     "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
      "2  -l1C:\\ATARI\\IMAGES\\GAME.ATR/P  -l3C:\\ATARI\\IMAGES\\DOS.ATR/P "},
     {"SIO2PC with no image in D1 to D4 gets its port and a blank",
      ToolSio2pc,
      noChange,
      {"", "", "", "", "X.ATR", "Y.ATR", "Z.ATR", "W.ATR"},
-     "C:\\ATARI\\SIO2PC\\SIO2PC.EXE",
+     "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
      "2 "},
     {"SIO2PC: a port of two digits",
      ToolSio2pc,
      [] { state.sio2pcPort = 10; },
      {"", "", "", "GAME.ATR"},
-     "C:\\ATARI\\SIO2PC\\SIO2PC.EXE",
+     "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
      "10  -l4C:\\ATARI\\IMAGES\\GAME.ATR/P "},
     {"A.P.E gets the mounted drives with their numbers",
      ToolApe,
      noChange,
      {"GAME.ATR", "SPARTA.PRO"},
-     "C:\\ATARI\\APE\\APE.EXE",
+     "C:\\ATARI\\APE\\APE107.EXE",
      "/I1C:\\ATARI\\IMAGES\\GAME.ATR /I2C:\\ATARI\\IMAGES\\SPARTA.PRO "},
     {"A.P.E reaches D8 and skips the empty drives",
      ToolApe,
      noChange,
      {"", "", "", "", "", "", "", "LAST.ATR"},
-     "C:\\ATARI\\APE\\APE.EXE",
+     "C:\\ATARI\\APE\\APE107.EXE",
      "/I8C:\\ATARI\\IMAGES\\LAST.ATR "},
     {"A.P.E with no drives gets an empty tail",
      ToolApe,
      noChange,
      {},
-     "C:\\ATARI\\APE\\APE.EXE",
+     "C:\\ATARI\\APE\\APE107.EXE",
      ""},
     {"XLiT! at the start values",
      ToolXlit,
@@ -162,7 +162,7 @@ const Case cases[] = {
 TEST_F(CommandLinesTest, EachToolGetsItsProgramAndExactTail) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setStartValues();
+        setFreshStart();
         c.options();
         fillSlots(c.slots, Images);
         state.launchArguments = "left over from the last launch";

@@ -33,7 +33,7 @@ class DriveSlotsTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        setStartValues();
+        setFreshStart();
         state.browseDirectory = Images;
         state.browseDrive = "C:";
         state.catalogue[RowUp] = {"..", Directory, 0};

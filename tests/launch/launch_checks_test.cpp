@@ -12,7 +12,7 @@ class LaunchChecksTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        setStartValues();
+        setFreshStart();
     }
 };
 

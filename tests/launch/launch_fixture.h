@@ -5,7 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "shell/launcher_state.h"
+#include "config/config.h"
+#include "core/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 // Eight drives: "" empty, "Physical!" physical, anything else an image of
@@ -22,25 +23,10 @@ inline void fillSlots(const SlotList& labels, std::string_view directory) {
     }
 }
 
-// The options as a fresh start sets them (cable enabled, autodetect), the
-// four tools at their usual places, and eight empty drives.
-inline void setStartValues() {
-    state.emulatorPanel = 0;
-    state.basicOn = 0;
-    state.xformerOs = 0;
-    state.soundOff = 0;
-    state.joystickFlag = 0;
-    state.modemPort = 3;
-    state.sio2pcPort = 2;
-    state.xlitMachine = 0;
-    state.xlitSioFast = 1;
-    state.xlitVga = 1;
-    state.xlitGerman = 0;
-    state.cableValue = -1;
-    state.cableEnabled = 1;
-    state.toolPath[0] = "C:\\ATARI\\XF\\XFORMER.EXE";
-    state.toolPath[1] = "C:\\ATARI\\SIO2PC\\SIO2PC.EXE";
-    state.toolPath[2] = "C:\\ATARI\\APE\\APE.EXE";
-    state.toolPath[3] = "C:\\ATARI\\XLIT\\ATARI.EXE";
+// The options and the tool paths as a fresh start sets them (cable
+// enabled, autodetect), and eight empty drives.
+inline void setFreshStart() {
+    setStartValues();
+    setDefaultPaths();
     fillSlots({}, "");
 }

@@ -34,7 +34,7 @@ class SpawnTest : public KolveTest {
         mapDrives("D=" + driveD().string());
         makeDirectory(onC("ATARI/KOLVE"));
         makeDirectory(onC("STAGE"));
-        setStartValues();
+        setFreshStart();
         state.homeDirectory = "C:\\ATARI\\KOLVE\\";
         state.homeDrive = "C:";
         state.databasePath = "C:\\ATARI\\KOLVE\\KOLVE.DAT";
@@ -133,13 +133,13 @@ const ToolCase toolCases[] = {
      "-A -N -8 -S -J -C3 -X D:\\GAMES\\GAME.ATR D2: !! !! !! !! !! !! "},
     {"SIO2PC",
      ToolSio2pc,
-     "ATARI/SIO2PC/SIO2PC.EXE",
+     "ATARI/SIO2PC/SIO2PC2.COM",
      {"GAME.ATR", "", "DOS.ATR"},
      {"2", "-l1D:\\GAMES\\GAME.ATR/P", "-l3D:\\GAMES\\DOS.ATR/P"},
      "2  -l1D:\\GAMES\\GAME.ATR/P  -l3D:\\GAMES\\DOS.ATR/P "},
     {"A.P.E",
      ToolApe,
-     "ATARI/APE/APE.EXE",
+     "ATARI/APE/APE107.EXE",
      {"GAME.ATR", "SPARTA.PRO"},
      {"/I1D:\\GAMES\\GAME.ATR", "/I2D:\\GAMES\\SPARTA.PRO"},
      "/I1D:\\GAMES\\GAME.ATR /I2D:\\GAMES\\SPARTA.PRO "},
@@ -280,7 +280,7 @@ TEST_F(SpawnTest, AnImageDeletedAfterMountingIsStillHandedOver) {
 // several arguments, and nothing in it is ever run.
 TEST_F(SpawnTest, ImageNamesCannotAddArgumentsOrRunAnything) {
     writeFile(driveD() / "GAMES/Pitfall II $(touch PWNED) ; touch PWNED.atr", GameBytes);
-    writeTool(onC("ATARI/APE/APE.EXE"));
+    writeTool(onC("ATARI/APE/APE107.EXE"));
     SearchRec rec;
     std::string name;
     for (int status = findFirst("D:\\GAMES\\*.ATR", AttrArchive, rec); status == 0;

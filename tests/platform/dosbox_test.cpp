@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/support/kolve_test.h"
 
@@ -298,7 +298,7 @@ class RealDosBoxTest : public DosBoxTest {
         comspec_.emplace("COMSPEC", std::nullopt);
 
         writeFile(onC("IMAGES/GAME.ATR"), std::string("\x96\x02\x80\x16\x80\x00", 6) + "game");
-        setStartValues();
+        setFreshStart();
         state.toolPath[ToolXformer] = "C:\\TOOLS\\PROBE.COM";
         state.toolPath[ToolXlit] = "C:\\ATARI\\XLIT\\XLIT.EXE";
         state.homeDirectory = "C:\\ATARI\\KOLVE\\";

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
-#include "shell/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

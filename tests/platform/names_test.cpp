@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
-#include "shell/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "database/record.h"
-#include "shell/launcher_state.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
 #include "platform/memory_console.h"
-#include "shell/launcher_state.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/reliability/bounded_run.h"
 

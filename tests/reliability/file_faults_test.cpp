@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 #include "tests/database/database_fixture.h"
 #include "tests/reliability/bounded_run.h"
 #include "tests/reliability/writers.h"

@@ -1,8 +1,9 @@
 #include <cstring>
 
+#include "core/command_key.h"
+#include "core/launcher_state.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "shell/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

@@ -1,5 +1,5 @@
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/launcher_state.h"
 #include "platform/dos.h"
-#include "shell/launcher_state.h"
 
 namespace {
 

@@ -8,12 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "shell/fixed_text.h"
+#include "core/fixed_text.h"
 
 constexpr const char* KolveVersionLine = "KOLVE Version 1.06";
 constexpr const char* NoComment = "NONE ENTERED!";
 constexpr const char* SlotEmpty = "Empty!";
 constexpr const char* SlotPhysical = "Physical!";
+
+// The tools, in the order of F1 to F4, of their paths in KOLVE.CFG and of
+// the rows of the tool table.
+enum Tool : int { ToolXformer = 0, ToolSio2pc = 1, ToolApe = 2, ToolXlit = 3 };
+constexpr int ToolCount = 4;
 
 enum EntryKind : std::int16_t { ImageFile = 0, Directory = 2, Drive = 3 };
 
@@ -79,10 +84,10 @@ struct LauncherState {
     std::int16_t xlitGerman = 0;     // XLiT! language: 1 German, 0 English
 
     // Configuration values (KOLVE.CFG).
-    std::int16_t cableValue = 0;        // PC XFormer cable value; -1 autodetect
-    std::int16_t cableEnabled = 0;      // exactly 1: the SIO cable is enabled
-    Text<255> browseDirectory;          // the directory listed; ends with a backslash
-    std::array<Text<255>, 4> toolPath;  // PC XFormer, SIO2PC, A.P.E, XLiT!
+    std::int16_t cableValue = 0;                // PC XFormer cable value; -1 autodetect
+    std::int16_t cableEnabled = 0;              // exactly 1: the SIO cable is enabled
+    Text<255> browseDirectory;                  // the directory listed; ends with a backslash
+    std::array<Text<255>, ToolCount> toolPath;  // in the order of Tool
 
     // Environment, found by the start-up probe.
     Text<255> databasePath;                      // homeDirectory + "KOLVE.DAT"
@@ -122,4 +127,16 @@ extern LauncherState state;
 // The highlighted catalogue row.
 inline CatalogueEntry& highlightedEntry() {
     return state.catalogue[state.listTop + state.listCursor];
+}
+
+// An empty catalogue leaves its cleared first row behind, an image row with
+// no name: it stands for nothing, so nothing is shown, mounted or commented
+// for it.
+inline bool catalogueIsEmpty() {
+    return state.entryCount < 1;
+}
+
+// An image is under the cursor.
+inline bool imageHighlighted() {
+    return !catalogueIsEmpty() && highlightedEntry().kind == ImageFile;
 }

@@ -1,9 +1,11 @@
+#include "core/entry_fields.h"
+
 #include <string>
 
-#include "config/config.h"
+#include "core/command_key.h"
+#include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/launcher_state.h"
 
 namespace {
 
@@ -14,34 +16,8 @@ constexpr int ParkingColumn = 70;  // right after the comment editor's third row
 constexpr int ParkingRow = 11;
 constexpr char Marker = '_';
 
-// One key as the fields see it: an ordinary key upper-cased, or an extended
-// key with its second code, which never counts as a character.
-struct FieldKey {
-    unsigned char ch = 0;
-    unsigned char scan = 0;
-    bool extended = false;
-    bool is(unsigned char c) const { return !extended && ch == c; }
-    bool isScan(unsigned char s) const { return extended && scan == s; }
-};
-
-FieldKey readFieldKey() {
-    FieldKey key;
-    key.ch = readKey();
-    if (key.ch == KeyExtended) {
-        key.extended = true;
-        key.scan = readKey();
-    } else if (key.ch >= 'a' && key.ch <= 'z') {
-        key.ch = static_cast<unsigned char>(key.ch - 'a' + 'A');
-    }
-    return key;
-}
-
-bool isDigit(const FieldKey& key) {
-    return !key.extended && key.ch >= '0' && key.ch <= '9';
-}
-
 // What a path, a search text or a comment may hold.
-bool isAccepted(const FieldKey& key) {
+bool isAccepted(const KeyValue& key) {
     if (key.extended) return false;
     unsigned char c = key.ch;
     if (c >= '0' && c <= '9') return true;
@@ -128,7 +104,7 @@ bool commentEnter(int& k) {
     return true;
 }
 
-void moveCommentCursor(const FieldKey& key, int& k) {
+void moveCommentCursor(const KeyValue& key, int& k) {
     if (key.isScan(ScanUp) && k >= RowCells) k -= RowCells;
     if (key.isScan(ScanDown) && k < 2 * RowCells) k += RowCells;
     if (key.isScan(ScanLeft) && k > 0) --k;
@@ -142,7 +118,7 @@ void editTextField(int maxLength, Text<255>& text, int column, int row) {
     std::string cells(WorkingCells, ' ');
     int k = 0;
     putChar(column, row, Marker);
-    for (FieldKey key = readFieldKey(); !key.is(KeyEnter); key = readFieldKey()) {
+    for (KeyValue key = readKeyValue(); !key.is(KeyEnter); key = readKeyValue()) {
         if (key.is(KeyBackspace) && k > 0) {
             clearToEnd(cells, k - 1);
             --k;
@@ -163,12 +139,12 @@ void editNumberField(int maxLength, Text<255>& text, int column, int row) {
     std::string cells(NumberCells, ' ');
     int k = 0;
     putChar(column, row, Marker);
-    for (FieldKey key = readFieldKey(); !key.is(KeyEnter); key = readFieldKey()) {
+    for (KeyValue key = readKeyValue(); !key.is(KeyEnter); key = readKeyValue()) {
         if (key.is(KeyBackspace) && k > 0) {
             clearToEnd(cells, k - 1);
             --k;
         }
-        if (k < maxLength && isDigit(key))
+        if (k < maxLength && key.isDigit())
             cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
         gotoXY(column, row);
         writeText(cells);
@@ -192,7 +168,7 @@ void editCommentField(int maxLength, Text<255>& text, int column, int row) {
     drawCommentRows(cells, column, row);
     drawCommentMarker(cells[0] == ' ' ? Marker : cells[0], 0, column, row);
     for (bool ends = false; !ends;) {
-        FieldKey key = readFieldKey();
+        KeyValue key = readKeyValue();
         if (k == maxLength && key.is(KeyEnter)) ends = true;
         if (key.is(KeyBackspace) && k > 0) {
             clearToEnd(cells, k - 1);

@@ -1,0 +1,3 @@
+#include "core/launcher_state.h"
+
+LauncherState state;
