@@ -169,15 +169,22 @@ def other_once(argv, cwd, up, quit_keys, entries):
 
 def startups(binary, world, runs):
     """Median start-up and peak resident size of KOLVE and of each file
-    manager there is, the programs taking turns run by run, so that the
-    machine's load of the moment weighs on all alike."""
+    manager there is, the programs taking turns run by run (the first in
+    each round changing), so that the machine's load of the moment weighs
+    on all alike. One run of each before the measured ones warms the
+    folder's caches for all."""
     others = [o for o in OTHERS if shutil.which(o[1][0])]
     entries = len(world["dirs"]) + len(world["files"])
-    taken = {name: [] for name in ["kolve"] + [o[0] for o in others]}
-    for _ in range(runs):
-        taken["kolve"].append(kolve_once(binary, world))
-        for name, argv, up, quit_keys in others:
-            taken[name].append(other_once(argv, world["images"], up, quit_keys, entries))
+    programs = [("kolve", lambda: kolve_once(binary, world))]
+    for name, argv, up, quit_keys in others:
+        programs.append((name, lambda a=argv, u=up, q=quit_keys: other_once(a, world["images"], u, q, entries)))
+    for _, run in programs:
+        run()
+    taken = {name: [] for name, _ in programs}
+    for round_ in range(runs):
+        for i in range(len(programs)):
+            name, run = programs[(round_ + i) % len(programs)]
+            taken[name].append(run())
     return {name: {"seconds": statistics.median(t for t, _ in runs_),
                    "rss_kib": statistics.median(r for _, r in runs_)}
             for name, runs_ in taken.items()}

@@ -24,6 +24,7 @@ struct SearchState {
     std::string dosDirectory;  // full and upper case, ending with '\'
     std::string pattern;       // the name part, upper case
     bool matchesAll = false;   // "*.*": every name matches
+    std::string_view patternBase, patternExt;  // its two fields, split once
     std::uint8_t mask = 0;
     int dotsLeft = 0;  // "." and ".." still to offer: 2, 1 or 0
     std::size_t next = 0;
@@ -145,6 +146,13 @@ void found(SearchRec& rec, std::string name, std::string_view hostName, std::uin
     rec.size = size;
 }
 
+bool matchesFields(std::string_view patternBase, std::string_view patternExt,
+                   std::string_view name) {
+    std::string_view base, ext;
+    splitName(name, base, ext);
+    return matchField(patternBase.substr(0, 8), base) && matchField(patternExt.substr(0, 3), ext);
+}
+
 int step(SearchRec& rec) {
     SearchState& s = *rec.state;
     while (s.dotsLeft > 0) {
@@ -159,7 +167,7 @@ int step(SearchRec& rec) {
         const std::size_t index = s.next++;
         const dospath::ListedName entry = names[index];
         if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
-        if (!s.matchesAll && !matchesPattern(s.pattern, entry.dos)) continue;
+        if (!s.matchesAll && !matchesFields(s.patternBase, s.patternExt, entry.dos)) continue;
         struct stat st;
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.host);
@@ -174,10 +182,9 @@ int step(SearchRec& rec) {
 }  // namespace
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
-    std::string_view patternBase, patternExt, base, ext;
+    std::string_view patternBase, patternExt;
     splitName(pattern, patternBase, patternExt);
-    splitName(name, base, ext);
-    return matchField(patternBase.substr(0, 8), base) && matchField(patternExt.substr(0, 3), ext);
+    return matchesFields(patternBase, patternExt, name);
 }
 
 int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
@@ -195,6 +202,7 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     s->dosDirectory = expandPath(directory);
     for (char c : pattern.substr(nameStart)) s->pattern.push_back(dospath::upperAscii(c));
     s->matchesAll = s->pattern == "*.*";
+    splitName(s->pattern, s->patternBase, s->patternExt);
     s->mask = attr;
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
     rec.state = std::move(s);

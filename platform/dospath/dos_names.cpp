@@ -137,8 +137,21 @@ NameKey keyOf(std::string_view dos, std::size_t entry) {
     return key;
 }
 
+// The twelve bytes as two numbers whose order is that of the bytes: two
+// comparisons, no call.
 int compareText(const NameKey& a, const NameKey& b) {
-    return std::memcmp(a.text, b.text, sizeof a.text);
+    std::uint64_t headA, headB;
+    std::uint32_t tailA, tailB;
+    std::memcpy(&headA, a.text, 8);
+    std::memcpy(&headB, b.text, 8);
+    std::memcpy(&tailA, a.text + 8, 4);
+    std::memcpy(&tailB, b.text + 8, 4);
+    headA = __builtin_bswap64(headA);
+    headB = __builtin_bswap64(headB);
+    if (headA != headB) return headA < headB ? -1 : 1;
+    tailA = __builtin_bswap32(tailA);
+    tailB = __builtin_bswap32(tailB);
+    return tailA == tailB ? 0 : tailA < tailB ? -1 : 1;
 }
 
 bool holds(const std::vector<NameKey>& sorted, const NameKey& key) {
