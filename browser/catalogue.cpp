@@ -19,36 +19,33 @@ constexpr int LastDrive = 26;
 // The rows of the scan, each with the name it is sorted by: its host name
 // upper-cased, which for an 8.3 name is that name itself, so that a set of
 // long names stays in the order its names give rather than that of their
-// aliases. A key that is not the row's own name stands in blocks of text
-// that never move: a large folder costs its keys' bytes and no copies.
-// Row 0 is the catalogue's unused row 0: the rows become the catalogue
-// itself once sorted.
+// aliases. A host name that is not the row's own name is taken where the
+// search holds it, and the searches are kept until the rows are sorted:
+// a large folder of long names costs no copy of its names. Row 0 is the
+// catalogue's unused row 0: the rows become the catalogue itself once
+// sorted.
 struct ScannedRows {
     std::vector<CatalogueEntry> rows = std::vector<CatalogueEntry>(1);
     std::vector<std::uint32_t> keyOf = std::vector<std::uint32_t>(1);  // 0: the row's name
-    std::vector<std::string_view> keys;                                // key k is keys[k - 1]
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* blockNext = nullptr;
-    std::size_t blockLeft = 0;
+    std::vector<std::string_view> hosts;  // key k is hosts[k - 1], upper-cased
+    std::vector<std::shared_ptr<SearchState>> searches;
 
     std::string_view key(std::uint32_t i) const {
-        return keyOf[i] ? keys[keyOf[i] - 1] : rows[i].name.view();
-    }
-    // A key upper-cased into the blocks.
-    std::string_view keep(std::string_view host) {
-        constexpr std::size_t Block = 64 * 1024;
-        if (host.size() > blockLeft) {
-            blockLeft = std::max(Block, host.size());
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(blockLeft));
-            blockNext = blocks.back().get();
-        }
-        char* key = blockNext;
-        for (std::size_t i = 0; i < host.size(); ++i) key[i] = dospath::upperAscii(host[i]);
-        blockNext += host.size();
-        blockLeft -= host.size();
-        return std::string_view(key, host.size());
+        return keyOf[i] ? hosts[keyOf[i] - 1] : rows[i].name.view();
     }
 };
+
+// Host names compared upper-cased: unsigned codes, the first difference
+// decides, a prefix sorts first.
+int compareUpperCased(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(dospath::upperAscii(a[i]));
+        const auto y = static_cast<unsigned char>(dospath::upperAscii(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
 
 // The key is kept apart only when the upper-cased host name is not the
 // row's 8.3 name itself.
@@ -65,9 +62,11 @@ void takeRow(ScannedRows& scanned, const SearchRec& rec, EntryKind kind, std::in
     row.kind = kind;
     row.size = size;
     std::uint32_t key = 0;
-    if (!nameIsKey(row.name.view(), rec.hostName)) {
-        scanned.keys.push_back(scanned.keep(rec.hostName));
-        key = static_cast<std::uint32_t>(scanned.keys.size());
+    if (!nameIsKey(row.name.view(), rec.heldHostName)) {
+        if (scanned.searches.empty() || scanned.searches.back() != rec.state)
+            scanned.searches.push_back(rec.state);
+        scanned.hosts.push_back(rec.heldHostName);
+        key = static_cast<std::uint32_t>(scanned.hosts.size());
     }
     scanned.keyOf.push_back(key);
 }
@@ -133,7 +132,7 @@ void sortRows(ScannedRows& scanned) {
     std::vector<std::uint32_t> order(scanned.rows.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     auto byKey = [&](std::uint32_t a, std::uint32_t b) {
-        const int c = scanned.key(a).compare(scanned.key(b));
+        const int c = compareUpperCased(scanned.key(a), scanned.key(b));
         return c != 0 ? c < 0 : a < b;
     };
     auto firstImage = std::find_if(order.begin() + 1, order.end(), [&](std::uint32_t i) {

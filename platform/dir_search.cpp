@@ -21,9 +21,9 @@ struct SearchState {
     ~SearchState() {
         if (directoryFd >= 0) close(directoryFd);
     }
-    std::string dosDirectory;  // full and upper case, ending with '\'
-    std::string pattern;       // the name part, upper case
-    bool matchesAll = false;   // "*.*": every name matches
+    std::string dosDirectory;                  // full and upper case, ending with '\'
+    std::string pattern;                       // the name part, upper case
+    bool matchesAll = false;                   // "*.*": every name matches
     std::string_view patternBase, patternExt;  // its two fields, split once
     std::uint8_t mask = 0;
     int dotsLeft = 0;  // "." and ".." still to offer: 2, 1 or 0
@@ -142,6 +142,7 @@ void found(SearchRec& rec, std::string name, std::string_view hostName, std::uin
     lastFound.operation = dosworld::operationCount();
     rec.name = std::move(name);
     rec.hostName.assign(hostName);
+    rec.heldHostName = hostName;
     rec.attr = attr;
     rec.size = size;
 }
@@ -156,9 +157,9 @@ bool matchesFields(std::string_view patternBase, std::string_view patternExt,
 int step(SearchRec& rec) {
     SearchState& s = *rec.state;
     while (s.dotsLeft > 0) {
-        std::string name = s.dotsLeft-- == 2 ? "." : "..";
+        const std::string_view name = s.dotsLeft-- == 2 ? "." : "..";
         if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
-            found(rec, name, name, AttrDirectory, 0);
+            found(rec, std::string(name), name, AttrDirectory, 0);
             return 0;
         }
     }

@@ -75,6 +75,9 @@ struct SearchState;
 struct SearchRec {
     std::string name;      // 8.3 name, upper case
     std::string hostName;  // the host entry's own name ("." and ".." as they are)
+    // The same name where the search holds it: valid while `state`, or a
+    // copy of it, lives, for a caller that keeps many names.
+    std::string_view heldHostName;
     std::uint8_t attr = 0;
     std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;

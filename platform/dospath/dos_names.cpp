@@ -214,10 +214,13 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
         else
             needAlias.push_back(static_cast<std::uint32_t>(i));
     }
+    // Each list gets its room once and goes as soon as it is used: the
+    // claims of a large folder are held about twice at the most.
     std::vector<NameKey> real, aliases, settled;
     real.reserve(claims.size());
     firstOfEach(claims, hosts, real, needAlias);
     claims.clear();
+    claims.reserve(needAlias.size());
     std::vector<std::uint32_t> colliding;
     for (std::uint32_t i : needAlias) {
         NameKey key = keyOf(aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0), i);
@@ -226,12 +229,18 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
         else
             claims.push_back(key);
     }
+    std::vector<std::uint32_t>().swap(needAlias);
+    aliases.reserve(claims.size());
     firstOfEach(claims, hosts, aliases, colliding);
+    std::vector<NameKey>().swap(claims);
     settleCollisions(colliding, hosts, real, aliases, settled);
     // Every entry once, in DOS name order.
-    std::vector<NameKey> all = std::move(real);
-    all.insert(all.end(), aliases.begin(), aliases.end());
-    all.insert(all.end(), settled.begin(), settled.end());
+    std::vector<NameKey> all;
+    all.reserve(n);
+    for (std::vector<NameKey>* part : {&real, &aliases, &settled}) {
+        all.insert(all.end(), part->begin(), part->end());
+        std::vector<NameKey>().swap(*part);
+    }
     std::sort(all.begin(), all.end(),
               [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
     return all;
@@ -250,6 +259,15 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
     if (!dir) return nullptr;
     HostNames hosts;
     std::vector<bool> directories;
+    // A directory's size is at least the bytes of its names on most file
+    // systems: room taken once keeps a large folder's names from being
+    // copied as the text grows (room not written to costs no memory).
+    struct stat st;
+    if (fstat(dirfd(dir), &st) == 0 && st.st_size > 0) {
+        const auto room = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{1} << 28));
+        hosts.text.reserve(room);
+        hosts.starts.reserve(room / 16);
+    }
     int failure = observe(0);
     while (failure == 0) {
         errno = 0;
