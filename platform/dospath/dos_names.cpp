@@ -162,19 +162,22 @@ bool holds(const std::vector<NameKey>& sorted, const NameKey& key) {
 }
 
 // Of the claims to one name, the one first in byte order of its host name
-// keeps it (into `kept`); the others go to `others`. Claims come sorted.
-void firstOfEach(std::vector<NameKey>& claims, const HostNames& hosts, std::vector<NameKey>& kept,
+// keeps it: the claims become the kept ones alone, in name order, and the
+// others go to `others`.
+void firstOfEach(std::vector<NameKey>& claims, const HostNames& hosts,
                  std::vector<std::uint32_t>& others) {
     std::sort(claims.begin(), claims.end(), [&](const NameKey& a, const NameKey& b) {
         const int c = compareText(a, b);
         return c != 0 ? c < 0 : hosts[a.entry] < hosts[b.entry];
     });
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < claims.size(); ++i) {
-        if (i > 0 && compareText(claims[i], claims[i - 1]) == 0)
+        if (kept > 0 && compareText(claims[i], claims[kept - 1]) == 0)
             others.push_back(claims[i].entry);
         else
-            kept.push_back(claims[i]);
+            claims[kept++] = claims[i];
     }
+    claims.resize(kept);
 }
 
 // The names whose own alias went to another, in byte order, each with the
@@ -206,41 +209,38 @@ void settleCollisions(std::vector<std::uint32_t>& colliding, const HostNames& ho
 // few sorts of 16 bytes an entry.
 std::vector<NameKey> assignNames(const HostNames& hosts) {
     const std::size_t n = hosts.size();
-    std::vector<NameKey> claims;
+    // The real names' claims are sorted where they stand, and the result is
+    // made in their room, given once for every entry: a large folder holds
+    // its keys about once, those of its aliases twice at the most.
+    std::vector<NameKey> real;
+    real.reserve(n);
     std::vector<std::uint32_t> needAlias;
     for (std::size_t i = 0; i < n; ++i) {
         if (isValidDosName(hosts[i]))
-            claims.push_back(keyOf(upperAscii(hosts[i]), i));
+            real.push_back(keyOf(upperAscii(hosts[i]), i));
         else
             needAlias.push_back(static_cast<std::uint32_t>(i));
     }
-    // Each list gets its room once and goes as soon as it is used: the
-    // claims of a large folder are held about twice at the most.
-    std::vector<NameKey> real, aliases, settled;
-    real.reserve(claims.size());
-    firstOfEach(claims, hosts, real, needAlias);
-    claims.clear();
-    claims.reserve(needAlias.size());
+    firstOfEach(real, hosts, needAlias);
+    std::vector<NameKey> aliases;
+    aliases.reserve(needAlias.size());
     std::vector<std::uint32_t> colliding;
     for (std::uint32_t i : needAlias) {
         NameKey key = keyOf(aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0), i);
         if (holds(real, key))
             colliding.push_back(i);
         else
-            claims.push_back(key);
+            aliases.push_back(key);
     }
     std::vector<std::uint32_t>().swap(needAlias);
-    aliases.reserve(claims.size());
-    firstOfEach(claims, hosts, aliases, colliding);
-    std::vector<NameKey>().swap(claims);
+    firstOfEach(aliases, hosts, colliding);
+    std::vector<NameKey> settled;
     settleCollisions(colliding, hosts, real, aliases, settled);
     // Every entry once, in DOS name order.
-    std::vector<NameKey> all;
-    all.reserve(n);
-    for (std::vector<NameKey>* part : {&real, &aliases, &settled}) {
-        all.insert(all.end(), part->begin(), part->end());
-        std::vector<NameKey>().swap(*part);
-    }
+    std::vector<NameKey> all = std::move(real);
+    all.insert(all.end(), aliases.begin(), aliases.end());
+    std::vector<NameKey>().swap(aliases);
+    all.insert(all.end(), settled.begin(), settled.end());
     std::sort(all.begin(), all.end(),
               [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
     return all;
