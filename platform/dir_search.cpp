@@ -112,7 +112,7 @@ void splitName(std::string_view name, std::string_view& base, std::string_view& 
     ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
+std::uint8_t attributesOf(const struct stat& st, bool hidden) {
     std::uint8_t attr = 0;
     if (S_ISDIR(st.st_mode))
         attr |= AttrDirectory;
@@ -123,8 +123,7 @@ std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
     // Read-only is a file's attribute; a directory is never opened for writing.
     if (!S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         attr |= AttrReadOnly;
-    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
-        attr |= AttrHidden;
+    if (hidden) attr |= AttrHidden;
     return attr;
 }
 
@@ -167,11 +166,11 @@ int step(SearchRec& rec) {
     while (s.next < names.size()) {
         const std::size_t index = s.next++;
         const dospath::ListedName entry = names[index];
-        if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
+        if (entry.hidden && !(s.mask & AttrHidden)) continue;
         if (!s.matchesAll && !matchesFields(s.patternBase, s.patternExt, entry.dos)) continue;
         struct stat st;
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
-        std::uint8_t attr = attributesOf(st, entry.host);
+        std::uint8_t attr = attributesOf(st, entry.hidden);
         if (!maskAllows(s.mask, attr)) continue;
         found(rec, std::string(entry.dos), entry.host, attr,
               S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
@@ -244,5 +243,5 @@ std::uint8_t getAttributes(std::string_view path) {
     if (stat(host.c_str(), &st) != 0) return 0;
     std::string_view name =
         full.size() > 3 ? std::string_view(host).substr(host.rfind('/') + 1) : std::string_view();
-    return attributesOf(st, name);
+    return attributesOf(st, !name.empty() && name[0] == '.' && name != "." && name != "..");
 }

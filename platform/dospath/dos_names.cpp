@@ -296,6 +296,7 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
         entry.hostAt = hosts.starts[i];
         entry.hostLength = static_cast<std::uint16_t>(hosts.length(i));
         entry.directory = directories[i];
+        entry.hidden = hosts[i][0] == '.';
     }
     listing->hostText = std::move(hosts.text);
     return listing;
@@ -401,7 +402,7 @@ ListedName Listing::operator[](std::size_t i) const {
     const Entry& entry = entries[i];
     return ListedName{std::string_view(entry.dos, strnlen(entry.dos, sizeof entry.dos)),
                       std::string_view(hostText).substr(entry.hostAt, entry.hostLength),
-                      entry.directory};
+                      entry.directory, entry.hidden};
 }
 
 std::optional<ListedName> Listing::find(std::string_view dosName) const {

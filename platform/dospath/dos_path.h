@@ -67,6 +67,7 @@ struct ListedName {
     std::string_view dos;    // the 8.3 name DOS sees, upper case
     std::string_view host;   // the host entry's own name, a zero behind its end
     bool directory = false;  // as the directory listing said
+    bool hidden = false;     // the host name begins with a dot
 };
 
 // One directory's names, in DOS name order, with both lookups. An entry
@@ -86,6 +87,7 @@ struct Listing {
         std::uint16_t hostLength = 0;
         char dos[12] = {};  // the 8.3 name, zero after its end
         bool directory = false;
+        bool hidden = false;  // kept here: a scan never reads the name's text for it
     };
     std::vector<Entry> entries;  // in DOS name order
     std::string hostText;        // every host name, each ended by a zero
