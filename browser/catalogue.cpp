@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,11 +37,31 @@ struct ScannedRows {
     }
 };
 
+// Eight bytes upper-cased at once: the bytes 'a' to 'z' lose their 20h bit,
+// every other byte stays.
+std::uint64_t upperCasedWord(std::uint64_t x) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, High = 0x8080808080808080ULL;
+    const std::uint64_t low7 = x & ~High;
+    const std::uint64_t fromA = low7 + Ones * (0x80 - 'a');
+    const std::uint64_t pastZ = low7 + Ones * (0x80 - 'z' - 1);
+    return x ^ ((fromA & ~pastZ & ~x & High) >> 2);
+}
+
 // Host names compared upper-cased: unsigned codes, the first difference
-// decides, a prefix sorts first.
+// decides, a prefix sorts first. Eight bytes a step, as one number whose
+// order is that of the bytes.
 int compareUpperCased(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        x = __builtin_bswap64(upperCasedWord(x));
+        y = __builtin_bswap64(upperCasedWord(y));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    for (; i < n; ++i) {
         const auto x = static_cast<unsigned char>(dospath::upperAscii(a[i]));
         const auto y = static_cast<unsigned char>(dospath::upperAscii(b[i]));
         if (x != y) return x < y ? -1 : 1;
