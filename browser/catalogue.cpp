@@ -29,7 +29,7 @@ constexpr int LastDrive = 26;
 struct ScannedRows {
     std::vector<CatalogueEntry> rows = std::vector<CatalogueEntry>(1);
     std::vector<std::uint32_t> keyOf = std::vector<std::uint32_t>(1);  // 0: the row's name
-    std::vector<std::string_view> hosts;  // key k is hosts[k - 1], upper-cased
+    std::vector<std::string_view> hosts;  // key k is hosts[k - 1], compared upper-cased
     std::vector<std::shared_ptr<SearchState>> searches;
 
     std::string_view key(std::uint32_t i) const {
