@@ -35,7 +35,7 @@ test-sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE terminal
 
 bench: build
-	@bash scripts/run-bench.sh
+	@JOBS=$(JOBS) bash scripts/run-bench.sh
 
 fuzz: deps
 	@bash scripts/run-fuzz.sh

@@ -38,85 +38,154 @@ def load_benchmarks(paths):
 
 
 NOTES = """
+## The worlds
+
+Every folder is C:\\IMAGES of a drive of its own, with 10, 1,025, 10,000,
+20,000 and 100,000 entries in each of three layouts, created in a shuffled
+order (the directory read gives them in no order a sort profits from):
+
+- **8.3 mixed**: names such as `ORAR3.ATR`, one entry in eight a directory
+  whose name sorts in among the images', .ATR, .XFD and .PRO mixed;
+- **long names**: the same with long host names (`Star Raider 2
+  (1982)(Imagic)[cr].atr`), which all take aliases;
+- **nearly all images**: 8.3 names, one entry in 200 a directory.
+
+The images are sparse files of 92,176 bytes. The Down key is measured in an
+8.3 mixed folder of 1,025 entries with a KOLVE.DAT of 10,000, 100,000 and
+1,000,000 records written in one piece (as a program that builds the file
+and then writes it does); the one of 100,000 records written 8 KiB at a
+time (as a buffered text writer does, which leaves the page cache holding
+small pages and every later read of it slower) is shown beside, labelled.
+
 ## How each figure is taken
 
 - **Start-up**: the real binary (and nnn, and mc) forked into an 80x25
   pseudo-terminal in the measured folder; the time runs from the fork until
-  the last byte of the burst that completes the first frame has arrived (the
-  emulator that checks the picture reads the bytes only afterwards, so its
-  own cost is not counted). The three programs take turns run by run, so
-  that the load of the moment weighs on all alike; the median of the runs,
-  each program ended with its own quit key.
-- **KOLVE.DAT reads per drawn panel**: the program runs under strace; the
-  opens of KOLVE.DAT made while Down and Up move between two images (each
-  key one redrawn panel) are divided by the keys sent.
+  the last byte of the burst that completes the first frame has arrived
+  (KOLVE: the main screen with the list; nnn: its status line counting the
+  folder's entries; mc: its panels). The three programs take turns run by
+  run, so that the load of the moment weighs on all alike; the median of
+  the runs, each program ended with its own quit key.
+- **Peak resident size**: VmHWM of each process once its first frame is
+  complete, the median of the start-up runs.
+- **No cliff**: the start-up cost per entry, (start-up at N entries minus
+  start-up at 10 entries) / N, at 100,000 set against that at 10,000.
+- **First visit**: KOLVE browsing C:\\ with the cursor on IMAGES, nnn
+  started in the same parent with its cursor there; the time from Enter
+  until the folder's listing is on the screen (KOLVE: ".." highlighted in
+  the complete main screen; nnn: its status line counting the entries).
 - **Down**: the key is sent with the image whose record is the last of
   KOLVE.DAT one row below; the time runs until the last byte of the answer
   has arrived. J (the joystick cell, which reads no file) costs the same
   terminal round trip, so Down - J is what the key itself costs; J and Down
-  are sent in turn, twice the run count each, so that the load of the
-  moment weighs on both. The cost is set against one sequential read of the
-  same file (open, read in 1 MiB pieces into a buffer that starts a page,
-  the fastest plain read here, close) by the same Python process, taken in
-  the same rhythm as the keys: in each round, after the same quiet spell
-  that comes before J and before Down, so that the read meets the caches
-  and the processor in the state the key meets them in. The program sleeps
-  between keys, and a read after a pause costs some two to three times one
-  in a tight loop; the read back to back is shown as well.
+  are sent in turn, twice the run count each. The floor is one plain read
+  of the same file (open, read in 1 MiB pieces into a buffer that starts a
+  page, close) by the same Python process, back to back, the median of
+  four times the run count: the verdict is taken against it. The same read
+  taken in the keys' rhythm (after the quiet spell that comes before each
+  key) is shown beside it, labelled, never as the verdict.
+- **KOLVE.DAT reads per drawn panel**: the program runs under strace; the
+  opens of KOLVE.DAT made while Down and Up move between two images (each
+  key one redrawn panel) are divided by the keys sent.
 - **Bytes**: everything the program writes to the terminal for the key;
   changed cells are counted on the emulated screen before and after.
-- **Peak resident size**: VmHWM of the process after browsing the large
-  folder, the configuration screen included.
 - **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
-  and one fstatat per entry of the same folder (relative to the open folder,
-  the cheapest way to look at every entry; the catalogue itself needs no
-  status of an entry that the listing names a directory), the two in turn in every
-  iteration so that the load of the moment weighs on both. The launcher keeps a folder's
-  listing while the folder is unchanged, so a folder seen before and a first
-  visit (every listing forgotten) are both shown. The catalogue takes the
-  first 1,025 entries the scan finds, so on 20,000 it looks at the status of
-  those alone while the baseline looks at all 20,000: that ratio says what
-  a user waits for, not that the work per entry is smaller.
+  and one fstatat per entry of the same folder, the two in turn in every
+  iteration; a folder seen before and a first visit (every listing
+  forgotten) are both shown.
 - **lookupComment in-process**: Google Benchmark, the lookup alone and an
   open/read/close of the same file in 64 KiB pieces (into a buffer that
-  starts a page), in turn in every
-  iteration.
+  starts a page), in turn in every iteration.
 """
 
-# What the profiles (perf record on the benchmark programs and on the live
-# binary in the pseudo-terminal, strace for its system calls) showed for each
-# measure, written out where its target is missed.
-MISSED = [
-    ("Down, record last", """- **Down against one sequential read**: KOLVE.DAT is read in 64 KiB
-  pieces, each into the place of the buffer that lies as far into a page of
-  memory as the piece lies into a page of the file (a kernel copy a few
-  bytes off that alignment ran six to eight times slower on this machine's
-  processor). Runs of records of one length are passed over with one test
-  of each record's last byte and one CR search over the whole run; the
-  1Ah search of each piece is the one further pass (every lookup still
-  reads the whole file). In-process the lookup costs about 1.5-1.7x a
-  warm read. In the live program, which sleeps between keys, the kernel's
-  copy of the file and the walk over its cached pages meet cold caches and
-  make up most of the key's cost (about 40% of the live profile): that is
-  why the read taken in the keys' rhythm is the measure, and why a warm
-  read, taken back to back, comes out several times cheaper.
-"""),
-    ("on the same folder", """- **Start-up against nnn**: both look at the status of every image once
-  (about 800 stats here; a directory is known from the listing itself),
-  which is most of either program's time; KOLVE also reads the folder's
-  listing to give 8.3 names and checks its home folder and KOLVE.CFG.
-"""),
-    ("buildCatalogue", """- **buildCatalogue**: one fstatat per entry that the listing does not
-  already know as a directory, shared by the four scans of one build, is
-  most of its time (the kernel's path lookup and attribute copy); on a
-  first visit the listing is read and the 8.3 names are given and sorted
-  as well.
-"""),
-]
+LAYOUT_NAMES = {"mixed": "8.3 mixed", "long": "long names", "images": "nearly all images"}
+SIZES = [10, 1025, 10000, 20000, 100000]
+
+def ms(x):
+    return "%.1f ms" % (x * 1000)
 
 
 def mark(ok):
     return "met" if ok else "**missed**"
+
+
+def count(n):
+    return "{:,}".format(n)
+
+
+def startup_rows(s, row):
+    for layout, label in LAYOUT_NAMES.items():
+        for size in SIZES:
+            t = s["startup"].get("%s/%d" % (layout, size))
+            if not t:
+                continue
+            k = t["kolve"]["seconds"]
+            parts, ok = [], True
+            for other in ("nnn", "mc"):
+                if other in t:
+                    o = t[other]["seconds"]
+                    parts.append("%s %s (%.2f)" % (other, ms(o), k / o))
+                    ok = ok and k < o
+            row("start-up, %s, %s entries" % (label, count(size)),
+                "KOLVE %s; %s" % (ms(k), "; ".join(parts)), "below nnn and mc", ok)
+
+
+def memory_rows(s, row):
+    for layout, label in LAYOUT_NAMES.items():
+        for size in SIZES:
+            t = s["startup"].get("%s/%d" % (layout, size))
+            if not t or "nnn" not in t:
+                continue
+            k, n = t["kolve"]["rss_kib"] / 1024, t["nnn"]["rss_kib"] / 1024
+            extra = "; mc %.1f MiB" % (t["mc"]["rss_kib"] / 1024) if "mc" in t else ""
+            row("peak resident size, %s, %s entries" % (label, count(size)),
+                "KOLVE %.1f MiB; nnn %.1f MiB (%.2f)%s" % (k, n, k / n, extra), "at most nnn's", k <= n)
+
+
+def cliff_rows(s, row):
+    for layout, label in LAYOUT_NAMES.items():
+        t = {size: s["startup"].get("%s/%d" % (layout, size)) for size in (10, 10000, 100000)}
+        if not all(t.values()):
+            continue
+        base = t[10]["kolve"]["seconds"]
+        per = {n: (t[n]["kolve"]["seconds"] - base) / n for n in (10000, 100000)}
+        ratio = per[100000] / per[10000]
+        row("no cliff, %s: start-up per entry" % label,
+            "%.2f us at 100,000; %.2f us at 10,000; ratio %.2f" % (per[100000] * 1e6, per[10000] * 1e6, ratio),
+            "at most 1.5x", ratio <= 1.5)
+
+
+def twenty_thousand_rows(s, row):
+    for layout, label in LAYOUT_NAMES.items():
+        t = s["startup"].get("%s/20000" % layout)
+        if t and "nnn" in t:
+            k, n = t["kolve"]["seconds"], t["nnn"]["seconds"]
+            row("20,000 entries, %s: start-up" % label, "KOLVE %s; nnn %s; ratio %.2f" % (ms(k), ms(n), k / n),
+                "at most 1.2x nnn", k / n <= 1.2)
+        v = s.get("first_visit_%s" % layout)
+        if v and v.get("nnn"):
+            k, n = v["kolve"], v["nnn"]
+            row("20,000 entries, %s: first visit (Enter from the parent)" % label,
+                "KOLVE %s; nnn %s; ratio %.2f" % (ms(k), ms(n), k / n), "at most 1.2x nnn", k / n <= 1.2)
+
+
+def down_rows(s, row):
+    for key, label, limit in (("10000", "10,000 records", 2.0), ("100000", "100,000 records", 1.5),
+                              ("1000000", "1,000,000 records", 1.5),
+                              ("100000_8k", "100,000 records, the file written 8 KiB at a time", None)):
+        k = s["keys"].get(key)
+        if not k:
+            continue
+        d, j, rhythm, floor = k["down_seconds"], k["j_seconds"], k["read_in_rhythm_seconds"], s["reads"][key]
+        # Should a run's J come out no cheaper than Down, the round trip is
+        # not taken out at all rather than taken out wrong.
+        cost, what = (d - j, "Down - J") if j < d else (d, "Down alone (J not cheaper)")
+        row("Down, record last in %s (%.1f MB)" % (label, k["bytes"] / 1e6),
+            "Down %s, J %s; %s = %s; read back to back %s; ratio %.2f"
+            % (ms(d), ms(j), what, ms(cost), ms(floor), cost / floor),
+            "within %.1fx the read" % limit if limit else "(beside, no verdict)",
+            cost / floor <= limit if limit else None)
+        row("  beside it: the read in the keys' rhythm", "%s; ratio %.2f" % (ms(rhythm), cost / rhythm), "", None)
 
 
 def main():
@@ -130,34 +199,15 @@ def main():
     def row(what, figure, target, ok):
         rows.append("| %s | %s | %s | %s |" % (what, figure, target, mark(ok) if ok is not None else "—"))
 
-    ms = lambda x: "%.1f ms" % (x * 1000)
-    for size in ("large", "small"):
-        k = s["startup_" + size]
-        label = "1,025 entries, 100,000 records" if size == "large" else "10 entries"
-        row("start-up to first frame, %s" % label, ms(k), "", None)
-        for other in ("nnn", "mc"):
-            o = s.get("%s_%s" % (other, size))
-            if o is not None:
-                row("  %s on the same folder" % other, "%s (KOLVE/%s = %.2f)" % (ms(o), other, k / o),
-                    "KOLVE faster", k < o)
+    startup_rows(s, row)
+    memory_rows(s, row)
+    cliff_rows(s, row)
+    twenty_thousand_rows(s, row)
+    down_rows(s, row)
     if s.get("dat_reads_per_panel") is not None:
         row("KOLVE.DAT reads per drawn panel (Down and Up)", "%.2f" % s["dat_reads_per_panel"], "at most 1",
             s["dat_reads_per_panel"] <= 1)
-    for size, limit, label in (("large", 2.0, "100,000 records (15.3 MB)"), ("medium", 1.5, "10,000 records")):
-        k = s[size]
-        d, j, r, warm = k["down_seconds"], k["j_seconds"], k["read_in_rhythm_seconds"], s["read_" + size]
-        # The terminal's own round trip (a key that reads nothing, J) is
-        # the same for every key; the lookup's cost is what Down adds to it.
-        # Should a run's J come out no cheaper than Down, the round trip is
-        # not taken out at all rather than taken out wrong.
-        cost, what = (d - j, "Down - J") if j < d else (d, "Down alone (J not cheaper)")
-        row("Down, record last in %s" % label,
-            "%s (J, no file read: %s); %s = %s; sequential read in the keys' rhythm %s; ratio %.2f"
-            % (ms(d), ms(j), what, ms(cost), ms(r), cost / r),
-            "within %.1fx" % limit, cost / r <= limit)
-        row("  the same against a read back to back (warm)",
-            "sequential read %s; ratio %.2f" % (ms(warm), cost / warm), "", None)
-    big = s["large"]
+    big = s["keys"]["100000"]
     row("bytes for B (full redraw, one cell changes)", "%d bytes, %d cells" % (big["b_bytes"], big["b_cells"]),
         "under 64 bytes", big["b_bytes"] < 64)
     per_cell = big["down_bytes"] / max(1, big["down_cells"])
@@ -166,39 +216,46 @@ def main():
     for key, label in (("pgdn", "PgDn"), ("e", "E (panel switch)"), ("config", "configuration screen")):
         row("bytes for %s" % label, "%d bytes, %d cells" % (big[key + "_bytes"], big[key + "_cells"]), "", None)
     rss = big["peak_rss_kib"] / 1024
-    row("peak resident size, browsing the large folder", "%.1f MiB" % rss, "under 8 MiB", rss < 8)
+    row("peak resident size, browsing 1,025 entries, the configuration screen included", "%.1f MiB" % rss,
+        "under 8 MiB", rss < 8)
     for n in (1025, 20000):
         for name, label in (("BM_BuildCatalogue", "folder seen before"),
                             ("BM_BuildCatalogueFirstVisit", "first visit")):
             c = paired.get("%s/%d" % (name, n))
             if c:
-                row("buildCatalogue, %d entries, %s" % (n, label),
+                row("buildCatalogue in-process, %s entries, %s" % (count(n), label),
                     "%.1f ms; readdir+fstatat %.1f ms, in turn; ratio %.2f"
-                    % (c["catalogue_ms"], c["baseline_ms"], c["ratio"]), "within 1.5x", c["ratio"] <= 1.5)
-    for records, limit in ((100000, 2.0), (10000, 1.5)):
+                    % (c["catalogue_ms"], c["baseline_ms"], c["ratio"]), "", None)
+    for records in (100000, 10000):
         l = paired.get("BM_LookupFoundLast/%d" % records)
         if l:
-            row("lookupComment in-process, record last of %d" % records,
+            row("lookupComment in-process, record last of %s" % count(records),
                 "%.2f ms; sequential read %.2f ms, in turn; ratio %.2f" % (l["lookup_ms"], l["read_ms"], l["ratio"]),
-                "(the Down target is %.1fx)" % limit, None)
+                "", None)
     for name, t in sorted(b.items()):
         if name not in paired:
             row("benchmark %s" % name, ms(t) if t > 1e-4 else "%.2f us" % (t * 1e6), "", None)
 
     with open(out, "w") as f:
         f.write("# Benchmark results\n\n")
-        f.write("Written by `make bench` on %s; %d cores; medians of %d runs; load average "
-                "%.1f when the report was written (the machine is shared: figures of one run "
-                "move by some 10-30%%).\n\n"
-                % (datetime.date.today().isoformat(), s["cores"], s["runs"], os.getloadavg()[0]))
+        f.write("Written by `make bench` on %s; %d cores; medians of %d runs (%d at 100,000 entries); "
+                "load average %.1f before the terminal session and %.1f after it (the machine is "
+                "shared: figures of one run move by some 10-30%%).\n\n"
+                % (datetime.date.today().isoformat(), s["cores"], s["runs"], s["runs_largest"],
+                   s["load_before"], s["load_after"]))
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         f.write(NOTES)
-        notes = [note for key, note in MISSED
-                 if any(key in r and "missed" in r for r in rows)]
-        if notes:
+        missed = [r for r in rows if "missed" in r]
+        if missed and os.path.exists(PROFILE):
             f.write("\n## Where a target is missed\n\n")
-            f.write("\n".join(notes))
+            with open(PROFILE) as p:
+                f.write(p.read())
+
+
+# What the profiles showed for the targets still missed, written by hand
+# after a run and kept beside this script.
+PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "PROFILE.md")
 
 
 if __name__ == "__main__":

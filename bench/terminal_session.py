@@ -23,43 +23,9 @@ import time
 
 import pyte
 
+import worlds
+
 ROWS, COLUMNS = 25, 80
-HEADER = "KOLVE Database File" + "." * 131 + "\r\n"
-
-
-def record(name, comment):
-    return (name.ljust(12) + " " * 6 + comment.ljust(132))[:150] + "  \r"
-
-
-def make_world(root, entries, records, last_name):
-    """Drive C: at root with the home folder C:\\KOLVE and the browse folder
-    C:\\IMAGES holding `entries` directories and images."""
-    home = os.path.join(root, "KOLVE")
-    images = os.path.join(root, "IMAGES")
-    os.makedirs(home, exist_ok=True)
-    os.makedirs(images, exist_ok=True)
-    directories = entries // 4
-    for i in range(directories):
-        os.makedirs(os.path.join(images, "DIR%05d" % i), exist_ok=True)
-    for i in range(entries - directories):
-        path = os.path.join(images, "IMG%05d.ATR" % i)
-        if not os.path.exists(path):
-            with open(path, "wb") as f:
-                f.truncate(92176)
-    with open(os.path.join(home, "KOLVE.DAT"), "w", newline="") as f:
-        f.write(HEADER)
-        for i in range(records - 1):
-            f.write(record("REC%05d.ATR" % i, "A COMMENT FOR THE BENCHMARK %d" % i))
-        f.write(record(last_name, "THE LAST RECORD"))
-    with open(os.path.join(home, "KOLVE.CFG"), "w", newline="") as f:
-        for line in ["KOLVE Version 1.06", "1", "-1", "2", "3",
-                     "C:\\ATARI\\XF\\XFORMER.EXE", "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
-                     "C:\\ATARI\\APE\\APE107.EXE", "C:\\ATARI\\XLIT\\ATARI.EXE",
-                     "0", "1", "C:\\IMAGES\\"]:
-            f.write(line + "\r\n")
-    return home, images
-
-
 class Session:
     def __init__(self, argv, cwd, env):
         self.screen = pyte.Screen(COLUMNS, ROWS)
@@ -172,38 +138,86 @@ def main_screen_up(session):
     return "F4: Run XLiT!" in session.text() and "D8:" in session.text()
 
 
-def kolve_once(binary, root, home):
-    s = Session([binary], home, kolve_env(root))
-    seconds = s.pump(main_screen_up) - s.start
+def kolve_once(binary, world, home=None):
+    """Seconds to the first complete frame, and the peak resident KiB."""
+    s = Session([binary], home or world["home"], kolve_env(world["root"]))
+    seconds = s.pump(main_screen_up, timeout=120) - s.start
+    rss = s.peak_rss_kib()
     s.close(b"Q")
-    return seconds
+    return seconds, rss
 
 
-def other_once(argv, cwd, marker, quit_keys):
-    s = Session(argv, cwd, dict(os.environ, TERM="xterm-256color"))
-    seconds = s.pump(lambda x: marker in x.text()) - s.start
-    s.close(quit_keys)
-    return seconds
+def nnn_up(session):
+    return "/%d " % session.entries in session.screen.display[-1]
 
 
+# name, argv, the screen that shows the listing, quit keys
 OTHERS = [
-    ("nnn", ["nnn"], "DIR00000", b"q"),
-    ("mc", ["mc", "--nosubshell"], "DIR00000", b"\x1b[21~"),
+    ("nnn", ["nnn"], nnn_up, b"q"),
+    ("mc", ["mc", "--nosubshell"], lambda x: "UP--DIR" in x.text(), b"\x1b[21~"),
 ]
 
 
-def startups(binary, root, home, images, runs):
-    """Median start-up of KOLVE and of each file manager there is, the
-    programs taking turns run by run, so that the machine's load of the
-    moment weighs on all alike."""
+def other_once(argv, cwd, up, quit_keys, entries):
+    s = Session(argv, cwd, dict(os.environ, TERM="xterm-256color"))
+    s.entries = entries
+    seconds = s.pump(up, timeout=120) - s.start
+    rss = s.peak_rss_kib()
+    s.close(quit_keys)
+    return seconds, rss
+
+
+def startups(binary, world, runs):
+    """Median start-up and peak resident size of KOLVE and of each file
+    manager there is, the programs taking turns run by run (the first in
+    each round changing), so that the machine's load of the moment weighs
+    on all alike. One run of each before the measured ones warms the
+    folder's caches for all."""
     others = [o for o in OTHERS if shutil.which(o[1][0])]
-    times = {"kolve": []}
-    times.update({name: [] for name, _, _, _ in others})
+    entries = len(world["dirs"]) + len(world["files"])
+    programs = [("kolve", lambda: kolve_once(binary, world))]
+    for name, argv, up, quit_keys in others:
+        programs.append((name, lambda a=argv, u=up, q=quit_keys: other_once(a, world["images"], u, q, entries)))
+    for _, run in programs:
+        run()
+    taken = {name: [] for name, _ in programs}
+    for round_ in range(runs):
+        for i in range(len(programs)):
+            name, run = programs[(round_ + i) % len(programs)]
+            taken[name].append(run())
+    return {name: {"seconds": statistics.median(t for t, _ in runs_),
+                   "rss_kib": statistics.median(r for _, r in runs_)}
+            for name, runs_ in taken.items()}
+
+
+def first_visits(binary, world, runs):
+    """Enter on the folder from its parent: KOLVE browsing C:\\ with the
+    cursor on IMAGES, nnn started in the parent with its cursor there; the
+    time from the key until the folder's listing is on the screen."""
+    entries = len(world["dirs"]) + len(world["files"])
+    # The folder's own first row, "..", with the cursor on it: the drive
+    # root listed before has none.
+    entered = lambda x: x.screen.display[4][3:7] == "\u00bb\u00bb.." and main_screen_up(x)
+    kolve, nnn = [], []
     for _ in range(runs):
-        times["kolve"].append(kolve_once(binary, root, home))
-        for name, argv, marker, quit_keys in others:
-            times[name].append(other_once(argv, images, marker, quit_keys))
-    return {name: statistics.median(t) for name, t in times.items()}
+        s = Session([binary], world["parent_home"], kolve_env(world["root"]))
+        s.pump(main_screen_up)
+        s.drain()
+        begin = time.perf_counter()
+        s.send(b"\r")
+        kolve.append(s.pump(entered, timeout=120) - begin)
+        s.close(b"Q")
+        if shutil.which("nnn"):
+            s = Session(["nnn"], world["root"], dict(os.environ, TERM="xterm-256color"))
+            s.entries = 3
+            s.pump(nnn_up)
+            s.drain()
+            s.entries = entries
+            begin = time.perf_counter()
+            s.send(b"\r")
+            nnn.append(s.pump(nnn_up, timeout=120) - begin)
+            s.close(b"q")
+    return {"kolve": statistics.median(kolve), "nnn": statistics.median(nnn) if nnn else None}
 
 
 def row_has_cursor(row):
@@ -332,27 +346,43 @@ def sequential_read_seconds(path, runs):
     return statistics.median(read_once(path) for _ in range(runs))
 
 
+SIZES = [10, 1025, 10000, 20000, 100000]
+# (key, records, write piece): the databases the Down key is measured on,
+# every one written in one piece but the one labelled as written 8 KiB at
+# a time, as a buffered text writer writes.
+DATABASES = [("10000", 10000, None), ("100000", 100000, None), ("1000000", 1000000, None),
+             ("100000_8k", 100000, 8192)]
+
+
+def runs_at(size, runs):
+    """Fewer runs where one start-up costs a second of three programs."""
+    return max(3, runs // 2) if size >= 100000 else runs
+
+
 def main():
     binary, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = int(os.environ.get("BENCH_RUNS", "7"))
-    out = {"cores": os.cpu_count(), "runs": runs}
-    big = os.path.join(work, "large")
-    small = os.path.join(work, "small")
-    mid = os.path.join(work, "medium")
-    # 256 directories and 769 images fill the 1,025 rows; the last image's
-    # record is the last of the file.
-    big_home, big_images = make_world(big, 1025, 100000, "IMG00768.ATR")
-    small_home, small_images = make_world(small, 10, 100, "IMG00007.ATR")
-    mid_home, _ = make_world(mid, 1025, 10000, "IMG00768.ATR")
-    for size, root, home, images in (("large", big, big_home, big_images),
-                                     ("small", small, small_home, small_images)):
-        for name, seconds in startups(binary, root, home, images, runs).items():
-            out[("startup_" + size) if name == "kolve" else (name + "_" + size)] = seconds
-    out["large"] = key_costs(binary, big, big_home, runs)
-    out["medium"] = key_costs(binary, mid, mid_home, runs)
-    out["dat_reads_per_panel"] = dat_reads_per_panel(binary, big, big_home)
-    out["read_large"] = sequential_read_seconds(os.path.join(big_home, "KOLVE.DAT"), runs)
-    out["read_medium"] = sequential_read_seconds(os.path.join(mid_home, "KOLVE.DAT"), runs)
+    out = {"cores": os.cpu_count(), "runs": runs, "runs_largest": runs_at(SIZES[-1], runs),
+           "load_before": os.getloadavg()[0], "startup": {}, "keys": {}, "reads": {}}
+    for layout, _ in worlds.LAYOUTS:
+        for size in SIZES:
+            w = worlds.make_world(os.path.join(work, "%s-%d" % (layout, size)), layout, size)
+            print("start-up %s %d" % (layout, size), file=sys.stderr)
+            out["startup"]["%s/%d" % (layout, size)] = startups(binary, w, runs_at(size, runs))
+            if size == 20000:
+                out["first_visit_%s" % layout] = first_visits(binary, w, runs)
+            shutil.rmtree(w["root"])
+    for key, records, piece in DATABASES:
+        w = worlds.make_world(os.path.join(work, "keys-" + key), "mixed", 1025, records, piece)
+        print("keys %s" % key, file=sys.stderr)
+        out["keys"][key] = key_costs(binary, w["root"], w["home"], runs)
+        database = os.path.join(w["home"], "KOLVE.DAT")
+        out["reads"][key] = sequential_read_seconds(database, 4 * runs)
+        out["keys"][key]["bytes"] = os.path.getsize(database)
+        if key == "100000":
+            out["dat_reads_per_panel"] = dat_reads_per_panel(binary, w["root"], w["home"])
+        shutil.rmtree(w["root"])
+    out["load_after"] = os.getloadavg()[0]
     print(json.dumps(out, indent=1))
 
 

@@ -2,10 +2,19 @@
 // The image browser: the catalogue, the file list with its panel, the main
 // screen with its option panels.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The catalogue of browseDirectory, reset to its first entry.
 void buildCatalogue();
+
+// A one-line notice in a box over the middle of the main screen; its text
+// holds at most NoticeRoom characters.
+constexpr std::size_t NoticeRoom = 69;
+void drawNoticeBox(std::string_view text);
+// The notice of a listing that is taking long: the folder and its count.
+void drawListingNotice(std::string_view directory, std::size_t entriesRead);
 
 // The 15 visible rows and the Disk Information and Comment panel cells.
 void drawFileList();

@@ -142,24 +142,18 @@ void rebuildAndRedraw() {
     fullRedraw();
 }
 
-// A box like the Save Changes one, over the middle of the main screen; the
-// path keeps its end when the line would be too long.
-void drawFolderNotice(std::string_view directory, std::string_view reason) {
-    constexpr int NoticeColumn = 3, NoticeRow = 12, NoticeWidth = 73;  // the main frame's columns
-    constexpr std::size_t TextRoom = NoticeWidth - 4;
-    const std::string_view before = "Cannot open ", after = ". Press a key.";
+// The folder's path, keeping its end, in at most `room` characters.
+std::string pathIn(std::string_view directory, std::size_t room) {
     std::string path(directory.empty() ? std::string_view(".") : directory);
-    const std::size_t pathRoom = TextRoom - before.size() - after.size() - reason.size() - 3;
-    if (path.size() > pathRoom) path = "..." + path.substr(path.size() - (pathRoom - 3));
-    std::string text =
-        std::string(before) + path + " (" + std::string(reason) + ")" + std::string(after);
-    const int width = static_cast<int>(text.size()) + 4;
-    const int column = NoticeColumn + (NoticeWidth - width) / 2;
-    setBackground(Black);
-    drawFrame(column, NoticeRow, column + width - 1, NoticeRow + 2, DoubleFrame, White);
-    put(column + 1, NoticeRow + 1, " ", White);
-    put(column + 2, NoticeRow + 1, text, Yellow);
-    put(column + width - 2, NoticeRow + 1, " ", White);
+    if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+    return path;
+}
+
+void drawFolderNotice(std::string_view directory, std::string_view reason) {
+    const std::string_view before = "Cannot open ", after = ". Press a key.";
+    const std::size_t room = NoticeRoom - before.size() - after.size() - reason.size() - 3;
+    drawNoticeBox(std::string(before) + pathIn(directory, room) + " (" + std::string(reason) + ")" +
+                  std::string(after));
 }
 
 // A folder that cannot be listed is not entered: the browse directory, the
@@ -182,6 +176,27 @@ bool folderOpens(std::string_view directory) {
 }
 
 }  // namespace
+
+// A box like the Save Changes one, over the middle of the main screen.
+void drawNoticeBox(std::string_view text) {
+    constexpr int NoticeColumn = 3, NoticeRow = 12, NoticeWidth = 73;  // the main frame's columns
+    const int width = static_cast<int>(text.size()) + 4;
+    const int column = NoticeColumn + (NoticeWidth - width) / 2;
+    setBackground(Black);
+    drawFrame(column, NoticeRow, column + width - 1, NoticeRow + 2, DoubleFrame, White);
+    put(column + 1, NoticeRow + 1, " ", White);
+    put(column + 2, NoticeRow + 1, text, Yellow);
+    put(column + width - 2, NoticeRow + 1, " ", White);
+}
+
+void drawListingNotice(std::string_view directory, std::size_t entriesRead) {
+    std::string count = std::to_string(entriesRead);
+    for (std::size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+    const std::string after = ": " + count + " entries read so far...";
+    const std::string_view before = "Listing ";
+    drawNoticeBox(std::string(before) +
+                  pathIn(directory, NoticeRoom - before.size() - after.size()) + after);
+}
 
 // An empty catalogue's rows stay empty and its panel blank.
 void drawFileList() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/fixed_text.h"
@@ -55,6 +56,11 @@ class CatalogueRows {
     }
     // Room for rows 1 to count, taken at once.
     void reserve(std::int32_t count) { rows_.reserve(static_cast<std::size_t>(count) + 1); }
+    // Rows made elsewhere, row 0 first, become the catalogue without a copy.
+    void take(std::vector<CatalogueEntry>&& rows) {
+        rows_ = std::move(rows);
+        if (rows_.size() < 2) rows_.resize(2);
+    }
 
   private:
     std::vector<CatalogueEntry> rows_ = std::vector<CatalogueEntry>(2);

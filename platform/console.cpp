@@ -33,6 +33,10 @@ ScreenModel& screenModel() {
 void setConsoleBackend(std::unique_ptr<ConsoleBackend> b) {
     backend = std::move(b);
 }
+void presentScreen() {
+    if (backend) backend->present(screen);
+}
+
 ConsoleBackend* consoleBackend() {
     return backend.get();
 }

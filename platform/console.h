@@ -78,3 +78,5 @@ void setCursorShape(std::uint16_t shape);
 void put(int column, int row, std::string_view text, int colour);
 // `count` blanks from column, row in the current colours.
 void putBlanks(int column, int row, int count);
+// Brings the terminal up to date now, not at the next key wait.
+void presentScreen();

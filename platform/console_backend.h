@@ -33,6 +33,9 @@ class ConsoleBackend {
     // key gives 0 and then its code). -1 when the keyboard is gone for good.
     virtual int readByte(const ScreenModel& screen) = 0;
     virtual void bell() {}
+    // Shows the screen as it stands without waiting for a key, for a notice
+    // while the program works.
+    virtual void present(const ScreenModel& screen) { (void)screen; }
     // Hands the terminal over (to a child or to the shell at the end); what
     // the screen shows stays visible there.
     virtual void leave(const ScreenModel& screen) { (void)screen; }

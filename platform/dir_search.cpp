@@ -21,8 +21,10 @@ struct SearchState {
     ~SearchState() {
         if (directoryFd >= 0) close(directoryFd);
     }
-    std::string dosDirectory;  // full and upper case, ending with '\'
-    std::string pattern;       // the name part, upper case
+    std::string dosDirectory;                  // full and upper case, ending with '\'
+    std::string pattern;                       // the name part, upper case
+    bool matchesAll = false;                   // "*.*": every name matches
+    std::string_view patternBase, patternExt;  // its two fields, split once
     std::uint8_t mask = 0;
     int dotsLeft = 0;  // "." and ".." still to offer: 2, 1 or 0
     std::size_t next = 0;
@@ -43,40 +45,49 @@ LastFound lastFound;
 // The status of each entry of one listing, read at most once while a
 // SearchBatch lives. A changed directory gets a new listing, and with it
 // statuses read afresh.
+// Eight bytes an entry: a search gives a size of at most 2 GiB, and a mode
+// is sixteen bits.
 struct EntryStatus {
+    std::int32_t size = 0;
+    std::uint16_t mode = 0;
     bool read = false;
     bool exists = false;
-    mode_t mode = 0;
-    off_t size = 0;
 };
 struct SharedStatuses {
     int batches = 0;
+    // The batch's folders are read once, however large.
+    std::unique_ptr<dospath::ListingHold> hold;
     std::shared_ptr<const dospath::Listing> listing;
     std::vector<EntryStatus> entries;
 };
 SharedStatuses shared;
 
+std::int32_t cappedSize(off_t size) {
+    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
+}
+
 // Fills st from the entry's own status, read now or earlier in this batch.
 // A directory, as the listing names it, needs none: a search gives it no
 // size, and its attributes follow from its kind and name alone.
 bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
-    const dospath::DosName& entry = s.listing->names[index];
+    const dospath::ListedName entry = (*s.listing)[index];
     if (entry.directory) {
         st.st_mode = S_IFDIR;
         st.st_size = 0;
         return true;
     }
-    if (shared.batches == 0) return fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
+    const char* host = entry.host.data();  // a listing ends each host name with a zero
+    if (shared.batches == 0) return fstatat(s.directoryFd, host, &st, 0) == 0;
     if (shared.listing != s.listing) {
         shared.listing = s.listing;
-        shared.entries.assign(s.listing->names.size(), EntryStatus{});
+        shared.entries.assign(s.listing->size(), EntryStatus{});
     }
     EntryStatus& known = shared.entries[index];
     if (!known.read) {
         known.read = true;
-        known.exists = fstatat(s.directoryFd, entry.host.c_str(), &st, 0) == 0;
-        known.mode = known.exists ? st.st_mode : 0;
-        known.size = known.exists ? st.st_size : 0;
+        known.exists = fstatat(s.directoryFd, host, &st, 0) == 0;
+        known.mode = known.exists ? static_cast<std::uint16_t>(st.st_mode) : 0;
+        known.size = known.exists ? cappedSize(st.st_size) : 0;
     }
     st.st_mode = known.mode;
     st.st_size = known.size;
@@ -101,7 +112,7 @@ void splitName(std::string_view name, std::string_view& base, std::string_view& 
     ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
+std::uint8_t attributesOf(const struct stat& st, bool hidden) {
     std::uint8_t attr = 0;
     if (S_ISDIR(st.st_mode))
         attr |= AttrDirectory;
@@ -112,8 +123,7 @@ std::uint8_t attributesOf(const struct stat& st, std::string_view hostName) {
     // Read-only is a file's attribute; a directory is never opened for writing.
     if (!S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         attr |= AttrReadOnly;
-    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
-        attr |= AttrHidden;
+    if (hidden) attr |= AttrHidden;
     return attr;
 }
 
@@ -124,10 +134,6 @@ bool maskAllows(std::uint8_t mask, std::uint8_t attr) {
     return (attr & special & ~mask) == 0;
 }
 
-std::int32_t cappedSize(off_t size) {
-    return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
-}
-
 void found(SearchRec& rec, std::string name, std::string_view hostName, std::uint8_t attr,
            std::int32_t size) {
     lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
@@ -135,30 +141,39 @@ void found(SearchRec& rec, std::string name, std::string_view hostName, std::uin
     lastFound.operation = dosworld::operationCount();
     rec.name = std::move(name);
     rec.hostName.assign(hostName);
+    rec.heldHostName = hostName;
     rec.attr = attr;
     rec.size = size;
+}
+
+bool matchesFields(std::string_view patternBase, std::string_view patternExt,
+                   std::string_view name) {
+    std::string_view base, ext;
+    splitName(name, base, ext);
+    return matchField(patternBase.substr(0, 8), base) && matchField(patternExt.substr(0, 3), ext);
 }
 
 int step(SearchRec& rec) {
     SearchState& s = *rec.state;
     while (s.dotsLeft > 0) {
-        std::string name = s.dotsLeft-- == 2 ? "." : "..";
+        const std::string_view name = s.dotsLeft-- == 2 ? "." : "..";
         if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
-            found(rec, name, name, AttrDirectory, 0);
+            found(rec, std::string(name), name, AttrDirectory, 0);
             return 0;
         }
     }
-    const auto& names = s.listing->names;
+    const dospath::Listing& names = *s.listing;
     while (s.next < names.size()) {
         const std::size_t index = s.next++;
-        const dospath::DosName& entry = names[index];
-        if (entry.host[0] == '.' && !(s.mask & AttrHidden)) continue;
-        if (!matchesPattern(s.pattern, entry.dos)) continue;
+        const dospath::ListedName entry = names[index];
+        if (entry.hidden && !(s.mask & AttrHidden)) continue;
+        if (!s.matchesAll && !matchesFields(s.patternBase, s.patternExt, entry.dos)) continue;
         struct stat st;
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
-        std::uint8_t attr = attributesOf(st, entry.host);
+        std::uint8_t attr = attributesOf(st, entry.hidden);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, entry.dos, entry.host, attr, S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        found(rec, std::string(entry.dos), entry.host, attr,
+              S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
     return ErrNoMoreFiles;
@@ -167,10 +182,9 @@ int step(SearchRec& rec) {
 }  // namespace
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
-    std::string_view patternBase, patternExt, base, ext;
+    std::string_view patternBase, patternExt;
     splitName(pattern, patternBase, patternExt);
-    splitName(name, base, ext);
-    return matchField(patternBase.substr(0, 8), base) && matchField(patternExt.substr(0, 3), ext);
+    return matchesFields(patternBase, patternExt, name);
 }
 
 int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
@@ -187,6 +201,8 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     if (s->directoryFd < 0) return ErrPathNotFound;
     s->dosDirectory = expandPath(directory);
     for (char c : pattern.substr(nameStart)) s->pattern.push_back(dospath::upperAscii(c));
+    s->matchesAll = s->pattern == "*.*";
+    splitName(s->pattern, s->patternBase, s->patternExt);
     s->mask = attr;
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
     rec.state = std::move(s);
@@ -194,7 +210,7 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
 }
 
 SearchBatch::SearchBatch() {
-    ++shared.batches;
+    if (shared.batches++ == 0) shared.hold = std::make_unique<dospath::ListingHold>();
 }
 
 SearchBatch::~SearchBatch() {
@@ -227,5 +243,5 @@ std::uint8_t getAttributes(std::string_view path) {
     if (stat(host.c_str(), &st) != 0) return 0;
     std::string_view name =
         full.size() > 3 ? std::string_view(host).substr(host.rfind('/') + 1) : std::string_view();
-    return attributesOf(st, name);
+    return attributesOf(st, !name.empty() && name[0] == '.' && name != "." && name != "..");
 }

@@ -103,6 +103,9 @@ struct SearchState;
 struct SearchRec {
     std::string name;      // 8.3 name, upper case
     std::string hostName;  // the host entry's own name ("." and ".." as they are)
+    // The same name where the search holds it: valid while `state`, or a
+    // copy of it, lives, for a caller that keeps many names.
+    std::string_view heldHostName;
     std::uint8_t attr = 0;
     std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;
@@ -122,6 +125,12 @@ class SearchBatch {
     SearchBatch(const SearchBatch&) = delete;
     SearchBatch& operator=(const SearchBatch&) = delete;
 };
+// While a directory listing has taken longer than half a second, `report`
+// is told the entries read so far, a few times a second and never for each
+// entry. Null: nobody is told.
+using ListingReport = void (*)(std::size_t entriesRead);
+void setListingReport(ListingReport report);
+
 // 0 when a directory can be listed; ErrPathNotFound when it is missing or
 // no directory, ErrAccessDenied when it may not be read, ErrInvalidDrive
 // when its drive is not mapped. Reads no entry of it.

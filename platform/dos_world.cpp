@@ -160,6 +160,7 @@ bool initDosWorld(std::string_view driveMap, std::string_view hostWorkingDirecto
     if (!dospath::parseDriveMap(driveMap, map, error)) return false;
     dospath::forgetListings();
     dosworld::forgetHolds();
+    dosworld::watchListings();
     unsigned long operations = world.operations;
     world = World{};
     world.operations = operations + 1;  // nothing found before counts as fresh

@@ -47,4 +47,8 @@ int openError(int error, const std::string& hostPath);
 void noteOperation();
 unsigned long operationCount();
 
+// Puts the fault seam and the slow-listing report on every directory
+// listing (initDosWorld does).
+void watchListings();
+
 }  // namespace dosworld

@@ -90,11 +90,13 @@ class ViewBuilder {
             if (folder.size() > 3 && folderOf(folder) == dosFolder)
                 made.insert(folder.substr(folder.rfind('\\') + 1));
         if (auto listing = dospath::listingOf(hostFolder)) {
-            for (const dospath::DosName& entry : listing->names) {
-                std::string dos = childOf(dosFolder, entry.dos);
-                if (made.count(entry.dos) || plan_.heldFiles.count(dos)) continue;
-                fs::create_symlink(hostFolder + "/" + entry.host, viewFolder + "/" + entry.dos,
-                                   error);
+            for (std::size_t i = 0; i < listing->size(); ++i) {
+                const dospath::ListedName entry = (*listing)[i];
+                const std::string name(entry.dos);
+                std::string dos = childOf(dosFolder, name);
+                if (made.count(name) || plan_.heldFiles.count(dos)) continue;
+                fs::create_symlink(hostFolder + "/" + std::string(entry.host),
+                                   viewFolder + "/" + name, error);
             }
         }
         for (const auto& [dos, host] : plan_.heldFiles) {

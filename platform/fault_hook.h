@@ -3,7 +3,9 @@
 // fail with a chosen errno, as a full disk or a failing device would. The
 // program never sets it; each call then costs one pointer test.
 
-enum class FaultPoint { Open, Read, Write, Rename, Close };
+// ListEntry: each entry a directory listing reads (a hook may also sleep
+// there, as a slow disk would).
+enum class FaultPoint { Open, Read, Write, Rename, Close, ListEntry };
 
 // The errno the call should fail with, or 0 to let it run.
 using FaultHook = int (*)(FaultPoint point);

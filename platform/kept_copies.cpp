@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -127,8 +128,9 @@ int keepCopyIn(std::string_view source, std::string_view folder, std::string_vie
         forgetChanges();
         if (outcome != CopyOutcome::Copied) return copyError(outcome);
         std::shared_ptr<const dospath::Listing> listing = dospath::listingOf(hostFolder);
-        const dospath::DosName* entry = listing ? listing->findHost(name) : nullptr;
-        kept = dosFolder + (entry ? entry->dos : dospath::dosNameAlone(name));
+        const std::optional<dospath::ListedName> entry =
+            listing ? listing->findHost(name) : std::nullopt;
+        kept = dosFolder + (entry ? std::string(entry->dos) : dospath::dosNameAlone(name));
         return 0;
     }
     return ErrAccessDenied;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_backend.h"
 
@@ -35,6 +36,9 @@ class MemoryConsole : public ConsoleBackend {
         return byte;
     }
     void bell() override { ++bells; }
+    // Every screen shown between key waits, as it was then.
+    std::vector<ScreenModel> presented;
+    void present(const ScreenModel& screen) override { presented.push_back(screen); }
     void leave(const ScreenModel&) override { ++leaves; }
     void resume(const ScreenModel&) override { ++resumes; }
 

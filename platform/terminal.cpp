@@ -97,6 +97,13 @@ class TerminalBackend final : public ConsoleBackend {
         if (active_) beep();
     }
 
+    void present(const ScreenModel& screen) override {
+        if (!active_)
+            resume(screen);
+        else
+            show(screen);
+    }
+
     void leave(const ScreenModel& screen) override {
         if (!active_) return;
         endwin();

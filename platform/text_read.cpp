@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t ReadChunk = 256 * 1024;
 constexpr std::size_t Page = 4096;
 constexpr char CtrlZ = 0x1A;
 constexpr int ErrFileNotOpen = 103;

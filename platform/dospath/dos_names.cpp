@@ -1,17 +1,17 @@
-// The 8.3 names DOS sees for host entries, and the cache of directory
-// listings that the path lookups share.
+// The 8.3 names DOS sees for host entries, and the reading of one
+// directory's listing.
 #include <dirent.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <unordered_map>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/dospath/dos_path.h"
+#include "platform/dospath/listing_read.h"
 #include "platform/dospath/upper_case.h"
 
 namespace dospath {
@@ -100,22 +100,100 @@ std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned rou
     return std::string(alias, length);
 }
 
-using TakenNames = std::unordered_map<std::string, std::size_t>;  // DOS name -> its entry
+// The host names of one directory, one after another in one text, each
+// ended by a zero so that it can be handed to the host as it stands.
+struct HostNames {
+    std::string text;
+    std::vector<std::uint32_t> starts{0};  // name i starts at starts[i]
+
+    std::size_t size() const { return starts.size() - 1; }
+    std::size_t length(std::size_t i) const { return starts[i + 1] - starts[i] - 1; }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text).substr(starts[i], length(i));
+    }
+    void add(std::string_view name) {
+        text.append(name);
+        text.push_back('\0');
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+};
+
+// A DOS name (at most 12 characters, the rest zero) and the entry that
+// holds or claims it. Zero sorts before every character a name holds, so
+// these sort as the names themselves do.
+struct NameKey {
+    char text[12];
+    std::uint32_t entry;
+
+    std::string_view name() const { return std::string_view(text, strnlen(text, sizeof text)); }
+};
+
+NameKey keyOf(std::string_view dos, std::size_t entry) {
+    NameKey key{};
+    dos.copy(key.text, sizeof key.text);
+    key.entry = static_cast<std::uint32_t>(entry);
+    return key;
+}
+
+// The twelve bytes as two numbers whose order is that of the bytes: two
+// comparisons, no call.
+int compareText(const NameKey& a, const NameKey& b) {
+    std::uint64_t headA, headB;
+    std::uint32_t tailA, tailB;
+    std::memcpy(&headA, a.text, 8);
+    std::memcpy(&headB, b.text, 8);
+    std::memcpy(&tailA, a.text + 8, 4);
+    std::memcpy(&tailB, b.text + 8, 4);
+    headA = __builtin_bswap64(headA);
+    headB = __builtin_bswap64(headB);
+    if (headA != headB) return headA < headB ? -1 : 1;
+    tailA = __builtin_bswap32(tailA);
+    tailB = __builtin_bswap32(tailB);
+    return tailA == tailB ? 0 : tailA < tailB ? -1 : 1;
+}
+
+bool holds(const std::vector<NameKey>& sorted, const NameKey& key) {
+    auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), key,
+                         [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    return it != sorted.end() && compareText(*it, key) == 0;
+}
+
+// Of the claims to one name, the one first in byte order of its host name
+// keeps it: the claims become the kept ones alone, in name order, and the
+// others go to `others`.
+void firstOfEach(std::vector<NameKey>& claims, const HostNames& hosts,
+                 std::vector<std::uint32_t>& others) {
+    std::sort(claims.begin(), claims.end(), [&](const NameKey& a, const NameKey& b) {
+        const int c = compareText(a, b);
+        return c != 0 ? c < 0 : hosts[a.entry] < hosts[b.entry];
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < claims.size(); ++i) {
+        if (kept > 0 && compareText(claims[i], claims[kept - 1]) == 0)
+            others.push_back(claims[i].entry);
+        else
+            claims[kept++] = claims[i];
+    }
+    claims.resize(kept);
+}
 
 // The names whose own alias went to another, in byte order, each with the
 // first further round that no name of the folder holds.
-void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std::string>& hosts,
-                      TakenNames& taken, std::vector<DosName>& names) {
+void settleCollisions(std::vector<std::uint32_t>& colliding, const HostNames& hosts,
+                      const std::vector<NameKey>& real, const std::vector<NameKey>& aliases,
+                      std::vector<NameKey>& settled) {
     std::sort(colliding.begin(), colliding.end(),
-              [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
-    for (std::size_t i : colliding) {
-        std::string alias;
+              [&](std::uint32_t a, std::uint32_t b) { return hosts[a] < hosts[b]; });
+    std::unordered_set<std::string> taken;
+    for (std::uint32_t i : colliding) {
         unsigned round = 0;
         const AliasParts parts = aliasPartsOf(hosts[i]);
-        do alias = aliasOf(hosts[i], parts, ++round);
-        while (taken.count(alias));
-        taken.emplace(alias, i);
-        names[i].dos = std::move(alias);
+        NameKey key;
+        do key = keyOf(aliasOf(hosts[i], parts, ++round), i);
+        while (holds(real, key) || holds(aliases, key) || taken.count(std::string(key.name())));
+        taken.emplace(key.name());
+        settled.push_back(key);
     }
 }
 
@@ -125,128 +203,104 @@ void settleCollisions(std::vector<std::size_t>& colliding, const std::vector<std
 // it, the one first in byte order keeps it and the others take further
 // rounds, in byte order. An alias therefore changes only when a name that
 // collides with it comes or goes, never for anything else the folder holds.
-std::vector<DosName> assignNames(std::vector<std::string> hosts,
-                                 const std::vector<bool>& directories = {}) {
+// The claims are sorted, not looked up one by one: a large folder costs a
+// few sorts of 16 bytes an entry.
+std::vector<NameKey> assignNames(const HostNames& hosts) {
     const std::size_t n = hosts.size();
-    std::vector<DosName> names(n);
-    TakenNames taken;
-    taken.reserve(n);
-    std::vector<bool> real(n, false);
-    std::vector<std::size_t> needAlias;
+    // The real names' claims are sorted where they stand, and the result is
+    // made in their room, given once for every entry: a large folder holds
+    // its keys about once, those of its aliases twice at the most.
+    std::vector<NameKey> real;
+    real.reserve(n);
+    std::vector<std::uint32_t> needAlias;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!isValidDosName(hosts[i])) {
-            needAlias.push_back(i);
-            continue;
-        }
-        auto [it, fresh] = taken.try_emplace(upperAscii(hosts[i]), i);
-        if (fresh) continue;
-        std::size_t displaced = i;  // a case variant of a name already taken
-        if (hosts[i] < hosts[it->second]) std::swap(displaced, it->second);
-        needAlias.push_back(displaced);
+        if (isValidDosName(hosts[i]))
+            real.push_back(keyOf(upperAscii(hosts[i]), i));
+        else
+            needAlias.push_back(static_cast<std::uint32_t>(i));
     }
-    for (const auto& [dos, i] : taken) {
-        names[i].dos = dos;
-        real[i] = true;
-    }
-    std::vector<std::size_t> colliding;
-    for (std::size_t i : needAlias) {
-        std::string alias = aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0);
-        auto [it, fresh] = taken.try_emplace(alias, i);
-        if (fresh) {
-            names[i].dos = std::move(alias);
-            continue;
-        }
-        std::size_t& owner = it->second;
-        if (real[owner] || hosts[owner] < hosts[i]) {
+    firstOfEach(real, hosts, needAlias);
+    std::vector<NameKey> aliases;
+    aliases.reserve(needAlias.size());
+    std::vector<std::uint32_t> colliding;
+    for (std::uint32_t i : needAlias) {
+        NameKey key = keyOf(aliasOf(hosts[i], aliasPartsOf(hosts[i]), 0), i);
+        if (holds(real, key))
             colliding.push_back(i);
-            continue;
-        }
-        colliding.push_back(owner);
-        names[owner].dos.clear();
-        names[i].dos = std::move(alias);
-        owner = i;
+        else
+            aliases.push_back(key);
     }
-    settleCollisions(colliding, hosts, taken, names);
-    for (std::size_t i = 0; i < n; ++i) {
-        names[i].host = std::move(hosts[i]);
-        names[i].directory = i < directories.size() && directories[i];
-    }
-    std::sort(names.begin(), names.end(),
-              [](const DosName& a, const DosName& b) { return a.dos < b.dos; });
-    return names;
+    std::vector<std::uint32_t>().swap(needAlias);
+    firstOfEach(aliases, hosts, colliding);
+    std::vector<NameKey> settled;
+    settleCollisions(colliding, hosts, real, aliases, settled);
+    // Every entry once, in DOS name order.
+    std::vector<NameKey> all = std::move(real);
+    all.insert(all.end(), aliases.begin(), aliases.end());
+    std::vector<NameKey>().swap(aliases);
+    all.insert(all.end(), settled.begin(), settled.end());
+    std::sort(all.begin(), all.end(),
+              [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    return all;
 }
 
-std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
-    DIR* dir = opendir(hostDirectory.c_str());
-    if (!dir) return nullptr;
-    std::vector<std::string> hosts;
-    std::vector<bool> directories;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        hosts.emplace_back(entry->d_name);
-        directories.push_back(entry->d_type == DT_DIR);
-    }
-    closedir(dir);
-    auto listing = std::make_shared<Listing>();
-    listing->names = assignNames(std::move(hosts), directories);
-    listing->byHost.resize(listing->names.size());
-    for (std::uint32_t i = 0; i < listing->byHost.size(); ++i) listing->byHost[i] = i;
-    std::sort(listing->byHost.begin(), listing->byHost.end(),
-              [&](std::uint32_t a, std::uint32_t b) {
-                  return listing->names[a].host < listing->names[b].host;
-              });
-    return listing;
-}
+ListingObserver listingObserver = nullptr;
 
-// What identifies one state of a directory's content.
-struct DirectoryStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    nlink_t links = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const DirectoryStamp& o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && links == o.links &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-bool stampOf(const std::string& path, DirectoryStamp& stamp) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim, st.st_ctim};
-    return true;
-}
-
-// A directory changed this recently may change again within the same tick
-// of its file system's clock without its stamp showing it, so such a
-// listing is not kept. A stamp with no fraction of a second comes from a
-// clock of whole seconds (2 s on FAT); the others tick in milliseconds.
-bool settled(const timespec& stamp) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    double age = double(now.tv_sec - stamp.tv_sec) + double(now.tv_nsec - stamp.tv_nsec) / 1e9;
-    return age > (stamp.tv_nsec == 0 ? 2.5 : 0.05);
-}
-
-struct CachedListing {
-    DirectoryStamp stamp;
-    std::shared_ptr<const Listing> listing;
-};
-
-// Enough for the directories of a session's browsing, bounded in memory.
-constexpr std::size_t CacheDirectories = 64;
-constexpr std::size_t CacheNames = 100000;
-
-std::map<std::string, CachedListing>& cache() {
-    static std::map<std::string, CachedListing> listings;
-    return listings;
+int observe(std::size_t entriesRead) {
+    return listingObserver ? listingObserver(entriesRead) : 0;
 }
 
 }  // namespace
+
+// A read that fails part way gives no listing: a folder shown with some of
+// its entries missing would look whole.
+std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (!dir) return nullptr;
+    HostNames hosts;
+    std::vector<bool> directories;
+    // A directory's size is at least the bytes of its names on most file
+    // systems: room taken once keeps a large folder's names from being
+    // copied as the text grows (room not written to costs no memory).
+    struct stat st;
+    if (fstat(dirfd(dir), &st) == 0 && st.st_size > 0) {
+        const auto room = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{1} << 28));
+        hosts.text.reserve(room);
+        hosts.starts.reserve(room / 16);
+    }
+    int failure = observe(0);
+    while (failure == 0) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        hosts.add(entry->d_name);
+        directories.push_back(entry->d_type == DT_DIR);
+        failure = observe(hosts.size());
+    }
+    closedir(dir);
+    if (failure != 0) {
+        errno = failure;
+        return nullptr;
+    }
+    const std::vector<NameKey> keys = assignNames(hosts);
+    auto listing = std::make_shared<Listing>();
+    listing->entries.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        Listing::Entry& entry = listing->entries[k];
+        const std::uint32_t i = keys[k].entry;
+        std::memcpy(entry.dos, keys[k].text, sizeof entry.dos);
+        entry.hostAt = hosts.starts[i];
+        entry.hostLength = static_cast<std::uint16_t>(hosts.length(i));
+        entry.directory = directories[i];
+        entry.hidden = hosts[i][0] == '.';
+    }
+    listing->hostText = std::move(hosts.text);
+    return listing;
+}
 
 bool isValidDosName(std::string_view name) {
     std::size_t dot = name.find('.');
@@ -261,54 +315,73 @@ bool isValidDosName(std::string_view name) {
     return true;
 }
 
-const DosName* Listing::find(std::string_view dosName) const {
-    std::string key = upperAscii(dosName);
-    auto it = std::lower_bound(names.begin(), names.end(), key,
-                               [](const DosName& n, const std::string& k) { return n.dos < k; });
-    return it != names.end() && it->dos == key ? &*it : nullptr;
+ListedName Listing::operator[](std::size_t i) const {
+    const Entry& entry = entries[i];
+    return ListedName{std::string_view(entry.dos, strnlen(entry.dos, sizeof entry.dos)),
+                      std::string_view(hostText).substr(entry.hostAt, entry.hostLength),
+                      entry.directory, entry.hidden};
 }
 
-const DosName* Listing::findHost(std::string_view hostName) const {
-    auto it =
-        std::lower_bound(byHost.begin(), byHost.end(), hostName,
-                         [this](std::uint32_t i, std::string_view h) { return names[i].host < h; });
-    return it != byHost.end() && names[*it].host == hostName ? &names[*it] : nullptr;
+std::optional<ListedName> Listing::find(std::string_view dosName) const {
+    if (dosName.size() > sizeof(Entry::dos)) return std::nullopt;
+    Entry wanted{};
+    for (std::size_t i = 0; i < dosName.size(); ++i) wanted.dos[i] = upperAscii(dosName[i]);
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), wanted,
+        [](const Entry& a, const Entry& b) { return std::memcmp(a.dos, b.dos, sizeof a.dos) < 0; });
+    if (it == entries.end() || std::memcmp(it->dos, wanted.dos, sizeof wanted.dos) != 0)
+        return std::nullopt;
+    return (*this)[static_cast<std::size_t>(it - entries.begin())];
 }
 
-std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
-    DirectoryStamp stamp;
-    if (!stampOf(hostDirectory, stamp)) return nullptr;
-    auto& listings = cache();
-    auto it = listings.find(hostDirectory);
-    if (it != listings.end() && it->second.stamp == stamp) return it->second.listing;
-    std::shared_ptr<const Listing> listing = readListing(hostDirectory);
-    if (!listing) return nullptr;
-    if (settled(stamp.modified) && settled(stamp.changed)) {
-        std::size_t names = listing->names.size();
-        for (const auto& [path, cached] : listings) names += cached.listing->names.size();
-        if (listings.size() >= CacheDirectories || names > CacheNames) listings.clear();
-        listings[hostDirectory] = CachedListing{stamp, listing};
-    } else if (it != listings.end()) {
-        listings.erase(it);
+std::optional<ListedName> Listing::findHost(std::string_view hostName) const {
+    auto hostOf = [this](std::uint32_t i) {
+        return std::string_view(hostText).substr(entries[i].hostAt, entries[i].hostLength);
+    };
+    if (byHost.size() != entries.size()) {
+        byHost.resize(entries.size());
+        for (std::uint32_t i = 0; i < byHost.size(); ++i) byHost[i] = i;
+        std::sort(byHost.begin(), byHost.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return hostOf(a) < hostOf(b); });
     }
-    return listing;
+    auto it = std::lower_bound(byHost.begin(), byHost.end(), hostName,
+                               [&](std::uint32_t i, std::string_view h) { return hostOf(i) < h; });
+    if (it == byHost.end() || hostOf(*it) != hostName) return std::nullopt;
+    return (*this)[*it];
+}
+
+void setListingObserver(ListingObserver observer) {
+    listingObserver = observer;
 }
 
 std::string dosNameAlone(std::string_view hostName) {
-    return assignNames({std::string(hostName)})[0].dos;
-}
-
-void forgetListings() {
-    cache().clear();
+    HostNames one;
+    one.add(hostName);
+    return std::string(assignNames(one)[0].name());
 }
 
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {
     std::shared_ptr<const Listing> listing = listingOf(hostDirectory);
-    return listing ? listing->names : std::vector<DosName>{};
+    std::vector<DosName> names;
+    for (std::size_t i = 0; listing && i < listing->size(); ++i) {
+        const ListedName entry = (*listing)[i];
+        names.push_back(DosName{std::string(entry.dos), std::string(entry.host), entry.directory});
+    }
+    return names;
 }
 
 std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames) {
-    return assignNames(std::move(hostNames));
+    HostNames hosts;
+    for (const std::string& name : hostNames) hosts.add(name);
+    std::vector<DosName> names;
+    names.reserve(hostNames.size());
+    for (const NameKey& key : assignNames(hosts))
+        names.push_back(DosName{std::string(key.name()), std::string(hosts[key.entry]), false});
+    // In host name order, so that the same names give the same list in
+    // whatever order they were handed in.
+    std::sort(names.begin(), names.end(),
+              [](const DosName& a, const DosName& b) { return a.host < b.host; });
+    return names;
 }
 
 }  // namespace dospath

@@ -153,12 +153,12 @@ std::string dosToHostBelow(std::string host, std::string_view dosRest) {
     }
     bool resolving = true;
     for (std::string_view part : parts) {
-        const DosName* entry = nullptr;
+        std::optional<ListedName> entry;
         std::shared_ptr<const Listing> listing;
         if (resolving) listing = listingOf(host);
         if (listing) entry = listing->find(part);
-        resolving = entry != nullptr;
-        host = joinHost(host, entry ? std::string_view(entry->host) : part);
+        resolving = entry.has_value();
+        host = joinHost(host, entry ? entry->host : part);
     }
     return host;
 }
@@ -191,12 +191,13 @@ std::string hostToDos(const DriveMap& map, std::string_view hostPath, RealRoots*
     bool resolving = true;
     for (std::string_view part : splitAt(std::string_view(path).substr(rootLength), "/")) {
         if (part.empty()) continue;
-        const DosName* entry = nullptr;
+        std::optional<ListedName> entry;
         std::shared_ptr<const Listing> listing;
         if (resolving) listing = listingOf(host);
         if (listing) entry = listing->findHost(part);
-        resolving = entry != nullptr;
-        dos += "\\" + (entry ? entry->dos : dosNameAlone(part));
+        resolving = entry.has_value();
+        dos += "\\";
+        dos += entry ? std::string(entry->dos) : dosNameAlone(part);
         host = joinHost(host, part);
     }
     if (dos.size() == 2) dos += "\\";

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ struct DosName {
 // left out). An alias depends on its own host name alone, unless another
 // name of the folder collides with it.
 std::vector<DosName> dosNamesOf(const std::string& hostDirectory);
-// The names a directory of these host entries gets, in DOS name order,
+// The names a directory of these host entries gets, in host name order,
 // without a look at the file system.
 std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames);
 
@@ -67,17 +68,38 @@ bool isValidDosName(std::string_view name);
 // (for a part of a host path that does not exist).
 std::string dosNameAlone(std::string_view hostName);
 
-// One directory's names, in DOS name order, with both lookups.
+// One entry of a listing, seen in the listing that holds it.
+struct ListedName {
+    std::string_view dos;    // the 8.3 name DOS sees, upper case
+    std::string_view host;   // the host entry's own name, a zero behind its end
+    bool directory = false;  // as the directory listing said
+    bool hidden = false;     // the host name begins with a dot
+};
+
+// One directory's names, in DOS name order, with both lookups. An entry
+// costs twenty bytes and its host name's own: a folder of a hundred
+// thousand entries is a few megabytes.
 struct Listing {
-    std::vector<DosName> names;
+    std::size_t size() const { return entries.size(); }
+    ListedName operator[](std::size_t i) const;
 
-    // The entry that answers to a DOS name in any case; null when none does.
-    const DosName* find(std::string_view dosName) const;
-    // The entry of a host name; null when there is none.
-    const DosName* findHost(std::string_view hostName) const;
+    // The entry that answers to a DOS name in any case; none when none does.
+    std::optional<ListedName> find(std::string_view dosName) const;
+    // The entry of a host name; none when there is none.
+    std::optional<ListedName> findHost(std::string_view hostName) const;
 
-    // Indexes into names in host name order, for findHost.
-    std::vector<std::uint32_t> byHost;
+    struct Entry {
+        std::uint32_t hostAt = 0;  // where the host name stands in hostText
+        std::uint16_t hostLength = 0;
+        char dos[12] = {};  // the 8.3 name, zero after its end
+        bool directory = false;
+        bool hidden = false;  // kept here: a scan never reads the name's text for it
+    };
+    std::vector<Entry> entries;  // in DOS name order
+    std::string hostText;        // every host name, each ended by a zero
+    // Indexes into entries in host name order, for findHost: sorted at its
+    // first use, since the catalogue of a large folder never needs them.
+    mutable std::vector<std::uint32_t> byHost;
 };
 // The listing of a host directory, read in one pass or taken from the cache
 // when the directory has not changed since; null when it cannot be read.
@@ -85,5 +107,23 @@ struct Listing {
 std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory);
 // Drops every cached listing (after the layer itself changed a directory).
 void forgetListings();
+
+// Told as a listing begins (0) and of every entry it reads, with the
+// count so far: 0 to go on, or an errno that makes the listing fail as a
+// failing read would. Null: nobody is told.
+using ListingObserver = int (*)(std::size_t entriesRead);
+void setListingObserver(ListingObserver observer);
+
+// While one lives, no listing used since the outermost one began is dropped
+// from the cache to make room, however large: a caller that looks at one
+// large folder several times (the folder and the parents its path passes
+// through) reads each of them once.
+class ListingHold {
+  public:
+    ListingHold();
+    ~ListingHold();
+    ListingHold(const ListingHold&) = delete;
+    ListingHold& operator=(const ListingHold&) = delete;
+};
 
 }  // namespace dospath

@@ -341,4 +341,42 @@ TEST_F(CatalogueTest, StrangeEntriesAreListedAsFarAsTheyCanBe) {
         EXPECT_EQ(screenText(20, r + 4, 1), "\xB3") << "row " << r + 4;
 }
 
+// Long names are ordered by their host names upper-cased, byte by byte,
+// wherever they first differ: at the bytes around the letters ('`' before
+// 'a', '{' after 'z'), past the first eight and sixteen bytes, in case
+// alone, and above 7Fh, which keeps its code. Letters upper-cased sort
+// below '[' and '_'.
+TEST_F(CatalogueTest, LongNamesSortByTheirUpperCasedHostNamesWhereverTheyDiffer) {
+    const std::vector<std::string> order = {
+        "Adventure Collection a.atr",
+        "adventure collection B.atr",
+        "Adventure Collection Z.atr",
+        "Adventure Collection [.atr",
+        "ADVENTURE COLLECTION `.atr",
+        "Adventure Collection {.atr",
+        "Adventure Collection \xC3\xA9.atr",
+        "Adventure Collection \xE1.atr",
+        "adventure collectionz.atr",
+        "Adventure Collection_.atr",
+        "Adventure Collection{.atr",
+        "Adventure Collection\xE9.atr",
+        "Adventure Disk.atr",
+        "adventure_disk.atr",
+    };
+    std::vector<std::string> written(order.rbegin(), order.rend());
+    makeEmptyFiles(onC("SET"), written);
+    setDrives({});
+    state.browseDirectory = "C:\\SET\\";
+
+    buildCatalogue();
+
+    std::map<std::string, std::string> hostOf;
+    for (const dospath::DosName& name : dospath::dosNamesOf(onC("SET").string()))
+        hostOf[name.dos] = name.host;
+    std::vector<std::string> listed;
+    for (int row = 2; row <= state.entryCount; ++row)
+        listed.push_back(hostOf[state.catalogue[row].name.str()]);
+    EXPECT_EQ(listed, order);
+}
+
 }  // namespace

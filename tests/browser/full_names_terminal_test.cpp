@@ -11,7 +11,7 @@ TEST_F(FullNamesTerminalTest, TypingANameAndEnterHighlightsItInTheFileList) {
         write("ATARI/IMAGES/Long Name Disk (" + std::string(year) + ").atr", std::string(720, 'x'));
     auto listing = dospath::listingOf((work / "ATARI/IMAGES").string());
     ASSERT_TRUE(listing && listing->findHost("Long Name Disk (1985).atr"));
-    std::string alias = listing->findHost("Long Name Disk (1985).atr")->dos;
+    std::string alias(listing->findHost("Long Name Disk (1985).atr")->dos);
 
     Pane pane(work, kolve.string());
     ASSERT_TRUE(pane.waitFor("Disk Information")) << pane.screen();

@@ -11,11 +11,11 @@
 
 #include "browser/browser.h"
 #include "config/config.h"
+#include "core/launcher_state.h"
 #include "database/database.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
-#include "core/launcher_state.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/launch/stand_in_tool.h"
 
@@ -29,8 +29,8 @@ const std::string BytesOther = std::string("\x96\x02\x80\x16\x80\x00", 6) + "ano
 // The DOS name a host file has in its folder.
 std::string dosNameOf(const fs::path& host) {
     auto listing = dospath::listingOf(host.parent_path().string());
-    const dospath::DosName* entry = listing ? listing->findHost(host.filename().string()) : nullptr;
-    return entry ? entry->dos : std::string();
+    const auto entry = listing ? listing->findHost(host.filename().string()) : std::nullopt;
+    return entry ? std::string(entry->dos) : std::string();
 }
 
 // Puts a new file in place of an old one in one step, as a copy tool does.

@@ -322,8 +322,8 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
     auto dosName = [](const fs::path& host) {
         auto listing = dospath::listingOf(host.parent_path().string());
-        const dospath::DosName* entry = listing->findHost(host.filename().string());
-        return entry ? entry->dos : std::string();
+        const auto entry = listing->findHost(host.filename().string());
+        return entry ? std::string(entry->dos) : std::string();
     };
     holdPath(1, "C:\\IMAGES\\" + dosName(onC("IMAGES") / longNames[3]));
     holdPath(2, "C:\\IMAGES\\GAME.ATR");
@@ -529,7 +529,7 @@ TEST_F(RealDosBoxTest, ADosToolOpensTheLongNamedImageKolveMounted) {
         std::string host = "Long Name Disk (" + std::string(year) + ").atr";
         auto listing = dospath::listingOf(onC("IMAGES").string());
         ASSERT_TRUE(listing && listing->findHost(host));
-        std::string name = listing->findHost(host)->dos;
+        std::string name(listing->findHost(host)->dos);
         buildCatalogue();
         for (int row = 1; row <= state.entryCount; ++row)
             if (state.catalogue[row].name == name) {

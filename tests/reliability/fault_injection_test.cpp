@@ -27,6 +27,7 @@ int errorFor(FaultPoint point) {
         case FaultPoint::Rename:
             return EIO;
         case FaultPoint::Close:
+        case FaultPoint::ListEntry:
             return EIO;
     }
     return EIO;
@@ -44,6 +45,7 @@ std::map<FaultPoint, int> seen;
 std::string calls;
 
 int failChosenCall(FaultPoint point) {
+    if (point == FaultPoint::ListEntry) return 0;  // the listings that paths pass through
     calls.push_back(letterOf(point));
     if (++seen[point] == failAt && point == failPoint) return errorFor(point);
     return 0;
