@@ -13,9 +13,10 @@ constexpr int DirectoryEntryBytes = 23;
 constexpr std::size_t LongestDirectory = 1424 * DirectoryEntryBytes;
 constexpr int DeepestDirectory = 8;
 constexpr std::size_t MostEntries = 8192;  // for the whole tree
-// Bytes of directories read for the whole tree: the screen opens at once
-// even on a hard-disk image whose folders share their sectors.
-constexpr std::size_t MostDirectoryBytes = 1 << 20;
+// Bytes of directories read for the whole tree, room for the most entries
+// and a sector map's slack: the screen opens at once even on a hard-disk
+// image whose folders share their sectors.
+constexpr std::size_t MostDirectoryBytes = 256 * 1024;
 
 constexpr std::uint8_t StatusProtected = 0x01;
 constexpr std::uint8_t StatusInUse = 0x08;

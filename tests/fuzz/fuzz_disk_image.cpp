@@ -4,11 +4,13 @@
 // the whole file, or repeated over an image of a size the next three bytes
 // give, so that short inputs reach the VTOC, the directory sectors and the
 // sector maps far into a disk.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "browser/disk_image.h"
-#include "tests/fuzz/harness.h"
 
 namespace {
 
@@ -19,10 +21,15 @@ class RepeatedSource final : public ByteSource {
         : data_(data), count_(count), size_(size) {}
     std::uint64_t size() const override { return size_; }
     std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t length) override {
-        std::size_t done = 0;
-        for (; done < length && offset + done < size_; ++done)
-            out[done] = data_[(offset + done) % count_];
-        return done;
+        if (offset >= size_) return 0;
+        length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+        for (std::size_t done = 0; done < length;) {
+            const std::size_t at = static_cast<std::size_t>((offset + done) % count_);
+            const std::size_t run = std::min(length - done, count_ - at);
+            std::memcpy(out + done, data_ + at, run);
+            done += run;
+        }
+        return length;
     }
 
   private:
