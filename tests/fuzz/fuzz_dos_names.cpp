@@ -31,18 +31,19 @@ void makeNamedFolder(const std::filesystem::path& folder) {
 
 void checkNames(const std::vector<dospath::DosName>& names) {
     std::set<std::string> seen;
-    std::map<std::string, int> sharing;  // a name's own DOS name -> how many have it
-    for (const dospath::DosName& name : names) ++sharing[dospath::dosNameAlone(name.host)];
-    for (const dospath::DosName& name : names) {
+    std::vector<std::string> alone;      // each name's DOS name in a folder of its own
+    std::map<std::string, int> sharing;  // such a name -> how many want it
+    for (const dospath::DosName& name : names)
+        ++sharing[alone.emplace_back(dospath::dosNameAlone(name.host))];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const dospath::DosName& name = names[i];
         if (!dospath::isValidDosName(name.dos)) std::abort();
         for (char c : name.dos)
             if (c >= 'a' && c <= 'z') std::abort();
         if (!seen.insert(name.dos).second) std::abort();
         // A name differs from the one it has alone only when another name
         // of the folder wants that one too.
-        if (name.dos != dospath::dosNameAlone(name.host) &&
-            sharing[dospath::dosNameAlone(name.host)] < 2)
-            std::abort();
+        if (name.dos != alone[i] && sharing[alone[i]] < 2) std::abort();
     }
 }
 
