@@ -141,17 +141,12 @@ std::string reasonNotMade(int code, const std::string& name) {
     }
 }
 
-// The new disk's row, where the file list's End key would bring it.
+// The new disk's row in the freshly built list: from the top of the list,
+// the cursor keys bring it where the End key would.
 void highlightListed(const std::string& name) {
-    constexpr int VisibleRows = 15;
-    for (int row = 1; row <= state.entryCount; ++row) {
-        if (state.catalogue[row].kind != ImageFile || !(state.catalogue[row].name == name))
-            continue;
-        const int top = row > VisibleRows ? row - VisibleRows : 0;
-        state.listTop = static_cast<decltype(state.listTop)>(top);
-        state.listCursor = static_cast<decltype(state.listCursor)>(row - top);
-        return;
-    }
+    for (int row = 1; row <= state.entryCount; ++row)
+        if (state.catalogue[row].kind == ImageFile && state.catalogue[row].name == name)
+            return highlightRow(row);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ void moveCursorDown();
 void moveCursorPageDown();
 void moveCursorHome();
 void moveCursorEnd();
+// Highlights catalogue row `index`: where it stands when it is in view,
+// else scrolled in at the nearer edge, as the cursor keys would bring it.
+void highlightRow(int index);
 // L: the catalogue with the entries' full host names; Enter brings the
 // chosen entry into the file list's highlight. The caller redraws.
 void showFullNames();

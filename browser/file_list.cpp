@@ -223,6 +223,14 @@ void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes) {
     }
 }
 
+void highlightRow(int index) {
+    if (index <= state.listTop)
+        state.listTop = index - 1;
+    else if (index > state.listTop + VisibleRows)
+        state.listTop = index - VisibleRows;
+    state.listCursor = index - state.listTop;
+}
+
 void moveCursorUp() {
     upStep();
     drawFileList();

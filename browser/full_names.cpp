@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/dospath/upper_case.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -51,14 +52,10 @@ std::string hostNameOf(const CatalogueEntry& entry, std::string_view folder) {
     return cp437CellsOfUtf8(host.substr(host.rfind('/') + 1));
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool startsWith(std::string_view name, std::string_view prefix) {
     if (name.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (upper(name[i]) != upper(prefix[i])) return false;
+        if (dospath::upperAscii(name[i]) != dospath::upperAscii(prefix[i])) return false;
     return true;
 }
 
@@ -188,17 +185,6 @@ bool moveByKey(FullNames& view, unsigned char scan) {
     }
 }
 
-// The chosen row in the file list: where it stands if it is in view, else
-// scrolled in at the nearer edge, as the cursor keys would bring it.
-void highlightInFileList(int index) {
-    constexpr int VisibleRows = 15;
-    if (index <= state.listTop)
-        state.listTop = static_cast<std::int16_t>(index - 1);
-    else if (index > state.listTop + VisibleRows)
-        state.listTop = static_cast<std::int16_t>(index - VisibleRows);
-    state.listCursor = static_cast<std::int16_t>(index - state.listTop);
-}
-
 }  // namespace
 
 void showFullNames() {
@@ -219,7 +205,7 @@ void showFullNames() {
         const unsigned char scan = pressed.scan;
         if (key == KeyEscape) return;
         if (key == KeyEnter) {
-            if (state.entryCount >= 1) highlightInFileList(view.cursor);
+            if (state.entryCount >= 1) highlightRow(view.cursor);
             return;
         }
         bool moved = key == KeyExtended ? moveByKey(view, scan) : key >= 0x20 && key != 0x7F;

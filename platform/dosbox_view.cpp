@@ -18,6 +18,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/dospath/upper_case.h"
 
 namespace fs = std::filesystem;
 
@@ -41,12 +42,6 @@ std::string childOf(const std::string& dosFolder, const std::string& name) {
     return dosFolder.size() == 3 ? dosFolder + name : dosFolder + "\\" + name;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The paths the view must get right: folders to make, and held files with
 // the host file each stands for ("" for one that is gone).
 struct ViewPlan {
@@ -54,7 +49,7 @@ struct ViewPlan {
     std::map<std::string, std::string> heldFiles;
 
     void addFolder(std::string folder) {
-        folder = upperCase(folder);
+        folder = dospath::upperAscii(folder);
         while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
         if (folder.size() < 3 || folder[1] != ':') return;
         for (std::string at = folder; folders.insert(at).second && at.size() > 3;)

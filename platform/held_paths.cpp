@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -76,12 +77,6 @@ const Hold* governingHold(const std::string& upperPath) {
     return best;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 void holdPath(int holder, std::string_view dosPath) {
@@ -103,7 +98,7 @@ void releasePath(int holder) {
 namespace dosworld {
 
 int applyHolds(const std::string& fullDosPath, std::string& hostPath) {
-    std::string path = upperCase(fullDosPath);
+    std::string path = dospath::upperAscii(fullDosPath);
     const Hold* hold = governingHold(path);
     if (!hold) return 0;
     std::string_view rest = std::string_view(path).substr(hold->dosPath.size());

@@ -79,6 +79,28 @@ TEST_F(FileListTest, CursorKeysMoveByTheirSteps) {
     }
 }
 
+// A row chosen elsewhere (the L screen, a new disk) stays where it is in
+// view and comes in at the nearer edge otherwise, past 16-bit row numbers too.
+TEST_F(FileListTest, AChosenRowIsHighlightedWhereTheCursorKeysWouldBringIt) {
+    struct Case {
+        const char* name;
+        int top, index, wantTop, wantCursor;
+    } const cases[] = {
+        {"in view", 10, 18, 10, 8},
+        {"above the window", 100, 40, 39, 1},
+        {"below the window", 0, 40000, 39985, 15},
+        {"the first row", 5, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.listTop = c.top;
+        state.listCursor = 1;
+        highlightRow(c.index);
+        EXPECT_EQ(state.listTop, c.wantTop);
+        EXPECT_EQ(state.listCursor, c.wantCursor);
+    }
+}
+
 TEST_F(FileListTest, KeysOnAnEmptyListKeepTheWindowAtItsStart) {
     setRows({});
     for (auto key : {moveCursorUp, moveCursorDown, moveCursorPageUp, moveCursorPageDown,
