@@ -93,7 +93,7 @@ bool readEntry(const std::uint8_t* e, const SectorLayout& layout, DirectorySecti
     const char flag = (flags & FlagDeleted) ? '-' : (flags & FlagLocked) ? '*' : ' ';
     const std::string sizeText =
         (flags & FlagSubdirectory) ? std::string("<DIR>") : formatLine("%03u", size);
-    section.entries.push_back(entryCell(flag, name, extension, sizeText));
+    section.entries.add(flag, name, extension, sizeText);
     return true;
 }
 
@@ -125,15 +125,31 @@ std::string atariText(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
+namespace {
+
+void appendEntryCell(std::string& text, char flag, std::string_view name,
+                     std::string_view extension, std::string_view size) {
+    const std::size_t start = text.size();
+    text += flag;
+    text.append(name.substr(0, 8)).resize(start + 10, ' ');
+    text.append(extension.substr(0, 3)).resize(start + 14, ' ');
+    const std::size_t room = start + EntryWidth - 1 - text.size();
+    if (size.size() < room) text.append(room - size.size(), ' ');
+    text.append(size.substr(0, room));
+    text.resize(start + EntryWidth, ' ');
+}
+
+}  // namespace
+
+void EntryCells::add(char flag, std::string_view name, std::string_view extension,
+                     std::string_view size) {
+    appendEntryCell(text_, flag, name, extension, size);
+}
+
 std::string entryCell(char flag, std::string_view name, std::string_view extension,
                       std::string_view size) {
-    std::string cell(1, flag);
-    cell.append(name.substr(0, 8)).resize(10, ' ');
-    cell.append(extension.substr(0, 3)).resize(14, ' ');
-    const std::size_t room = EntryWidth - 1 - cell.size();
-    if (size.size() < room) cell.append(room - size.size(), ' ');
-    cell.append(size.substr(0, room));
-    cell.resize(EntryWidth, ' ');
+    std::string cell;
+    appendEntryCell(cell, flag, name, extension, size);
     return cell;
 }
 
@@ -172,9 +188,12 @@ std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirec
         const std::size_t rows = (count + columns - 1) / columns;
         for (std::size_t row = 0; row < rows; ++row) {
             std::string line;
-            for (std::size_t at = row; at < count; at += rows)
-                line += (at == row ? "" : " ") + section.entries[at];
-            lines.push_back(trimmedRight(line));
+            line.reserve(static_cast<std::size_t>(columns) * (EntryWidth + 1));
+            for (std::size_t at = row; at < count; at += rows) {
+                if (at != row) line += ' ';
+                line += section.entries[at];
+            }
+            lines.push_back(trimmedRight(std::move(line)));
         }
         if (count == 0) lines.push_back("(no files)");
     }

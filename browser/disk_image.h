@@ -55,11 +55,31 @@ DiskFacts readDiskFacts(ByteSource& source, std::string_view extension);
 bool readSector(ByteSource& source, const SectorLayout& layout, long number,
                 std::vector<std::uint8_t>& out);
 
+// The width of an entry cell: flag, 8.3 name, size.
+constexpr int EntryWidth = 24;
+
+// The entry cells of a directory, kept one after another in one text: a
+// tree of thousands of entries grows one block, not one block an entry.
+class EntryCells {
+  public:
+    // '*' locked, '-' deleted, ' ' neither; name and extension
+    // blank-padded; the size right-aligned.
+    void add(char flag, std::string_view name, std::string_view extension, std::string_view size);
+    std::size_t size() const { return text_.size() / EntryWidth; }
+    bool empty() const { return text_.empty(); }
+    std::string_view operator[](std::size_t index) const {
+        return std::string_view(text_).substr(index * EntryWidth, EntryWidth);
+    }
+
+  private:
+    std::string text_;
+};
+
 // One directory: its title ("" for the root of a DOS 2 disk) and its
-// entries, each already a fixed-width cell.
+// entries, each a fixed-width cell.
 struct DirectorySection {
     std::string title;
-    std::vector<std::string> entries;
+    EntryCells entries;
 };
 
 struct DiskDirectory {
@@ -68,9 +88,6 @@ struct DiskDirectory {
     std::vector<std::string> tail;  // free sectors, and why a reading stopped
 };
 
-// The width of an entry cell: flag, 8.3 name, size.
-constexpr int EntryWidth = 24;
-
 DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout);
 
 // The readers of each file system, tried in this order by readDiskDirectory.
@@ -78,8 +95,7 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
 bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
 void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
 
-// An entry cell: '*' locked, '-' deleted, ' ' neither; name and extension
-// blank-padded; the size right-aligned.
+// One entry cell on its own, as EntryCells::add makes it.
 std::string entryCell(char flag, std::string_view name, std::string_view extension,
                       std::string_view size);
 // Atari bytes as text: anything but printable ASCII becomes '?'.

@@ -1,5 +1,6 @@
 // SpartaDOS disks, their directories through the sector maps, and the boot
 // sector of a disk without a file system.
+#include <algorithm>
 #include <set>
 
 #include "browser/disk_image.h"
@@ -28,31 +29,37 @@ unsigned word(const std::uint8_t* bytes) {
 }
 
 struct SpartaReader {
+    SpartaReader(ByteSource& source, const SectorLayout& layout, DiskDirectory& out)
+        : source(source), layout(layout), out(out) {}
+
     ByteSource& source;
     const SectorLayout& layout;
     DiskDirectory& out;
     std::set<long> directoriesSeen;  // first sector maps, against a loop in the tree
     std::size_t entries = 0;
     std::size_t directoryBytes = 0;
+    // Kept from one file to the next: a tree of thousands of folders reads
+    // them all into the same buffers.
+    std::vector<long> mapsSeen;  // a handful: a directory's bytes are bounded
+    std::vector<std::uint8_t> mapSector, dataSector, data;
 
     bool inside(long sector) const { return sector >= 1 && sector <= layout.sectorCount; }
 
     // At least `wanted` bytes of the file whose first sector map is `map`
     // (fewer when it is shorter); false, with the reason in `fault`.
-    bool readFile(long map, std::size_t wanted, std::vector<std::uint8_t>& data,
-                  std::string& fault) {
-        std::set<long> mapsSeen;
-        std::vector<std::uint8_t> mapSector, dataSector;
+    bool readFile(long map, std::size_t wanted, std::string& fault) {
+        mapsSeen.clear();
         data.clear();
         while (map != 0 && data.size() < wanted) {
             if (!inside(map)) {
                 fault = formatLine("its sector map at sector %ld lies outside the disk", map);
                 return false;
             }
-            if (!mapsSeen.insert(map).second) {
+            if (std::find(mapsSeen.begin(), mapsSeen.end(), map) != mapsSeen.end()) {
                 fault = formatLine("its sector maps loop at sector %ld", map);
                 return false;
             }
+            mapsSeen.push_back(map);
             if (!readSector(source, layout, map, mapSector)) {
                 fault = formatLine("its sector map at sector %ld cannot be read", map);
                 return false;
@@ -77,16 +84,15 @@ struct SpartaReader {
         };
         if (depth > DeepestDirectory) return stop("nested too deep, not read");
         if (!directoriesSeen.insert(map).second) return stop("it loops back to a directory above");
-        std::vector<std::uint8_t> data;
         std::string fault;
-        if (!readFile(map, DirectoryEntryBytes, data, fault)) return stop(fault);
+        if (!readFile(map, DirectoryEntryBytes, fault)) return stop(fault);
         if (data.size() < DirectoryEntryBytes) return stop("it is empty");
         const std::size_t length = data[3] | (data[4] << 8) | (data[5] << 16);
         if (length < DirectoryEntryBytes || length > LongestDirectory)
             return stop(formatLine("its length of %zu bytes cannot be", length));
         directoryBytes += length;
         if (directoryBytes > MostDirectoryBytes) return stop("too many folders, not read");
-        if (!readFile(map, length, data, fault)) return stop(fault);
+        if (!readFile(map, length, fault)) return stop(fault);
         if (data.size() < length)
             return stop(formatLine("it holds %zu of its %zu bytes", data.size(), length));
         DirectorySection section{path, {}};
@@ -110,8 +116,7 @@ struct SpartaReader {
             const bool folder = (e[0] & StatusSubdirectory) != 0;
             const char flag = deleted ? '-' : (e[0] & StatusProtected) ? '*' : ' ';
             const unsigned long size = e[3] | (e[4] << 8) | (e[5] << 16);
-            section.entries.push_back(
-                entryCell(flag, name, extension, folder ? "<DIR>" : std::to_string(size)));
+            section.entries.add(flag, name, extension, folder ? "<DIR>" : std::to_string(size));
             if (folder && !deleted) subdirectories.emplace_back(word(e + 1), name);
         }
         out.sections.push_back(std::move(section));
@@ -152,7 +157,7 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
             formatLine("Boot sector counts %u free of %u sectors on a disk of %ld: "
                        "not sound",
                        free, total, layout.sectorCount));
-    SpartaReader reader{source, layout, out, {}, 0, 0};
+    SpartaReader reader(source, layout, out);
     reader.readDirectory(word(&boot[9]), "\\", 0);
     out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
                                    : std::string("Free sectors unknown"));

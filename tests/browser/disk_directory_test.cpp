@@ -330,10 +330,22 @@ TEST(DiskDirectory, EachDiskGivesItsFactsAndDirectory) {
 TEST(DiskDirectory, EntriesRunDownEachColumnOfTheReport) {
     DiskDirectory directory;
     directory.head = {"HEAD"};
-    directory.sections.push_back({"", {"A", "B", "C", "D", "E"}});
+    DirectorySection section;
+    for (const char* name : {"A", "B", "C", "D", "E"}) section.entries.add(' ', name, "", "1");
+    directory.sections.push_back(std::move(section));
     directory.tail = {"TAIL"};
     const DiskFacts facts{{"FACT"}, {}};
-    const std::vector<std::string> expected = {"FACT", "", "HEAD", "A C E", "B D", "TAIL"};
+    const auto cell = [](const char* name) { return entryCell(' ', name, "", "1"); };
+    // A line ends where its last cell's text does.
+    const auto row = [](const std::string& line) {
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    const std::vector<std::string> expected = {"FACT",
+                                               "",
+                                               "HEAD",
+                                               row(cell("A") + " " + cell("C") + " " + cell("E")),
+                                               row(cell("B") + " " + cell("D")),
+                                               "TAIL"};
     EXPECT_EQ(diskReportLines(facts, directory, 3), expected);
 }
 
