@@ -3,9 +3,8 @@
 // resolved path never leaves its drive's folder.
 // The names are given to the naming itself, over memory; the paths are
 // resolved in a folder of awkward names made once.
+#include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,22 +28,29 @@ void makeNamedFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directory_symlink("..", folder / "up", ignored);
 }
 
+// Sorted vectors rather than sets and maps: a handful of allocations an
+// input, not one per name.
 void checkNames(const std::vector<dospath::DosName>& names) {
-    std::set<std::string> seen;
-    std::vector<std::string> alone;      // each name's DOS name in a folder of its own
-    std::map<std::string, int> sharing;  // such a name -> how many want it
-    for (const dospath::DosName& name : names)
-        ++sharing[alone.emplace_back(dospath::dosNameAlone(name.host))];
+    std::vector<std::string> alone;  // each name's DOS name in a folder of its own
+    alone.reserve(names.size());
+    for (const dospath::DosName& name : names) alone.push_back(dospath::dosNameAlone(name.host));
+    std::vector<std::string_view> wanted(alone.begin(), alone.end());
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::string_view> given;
+    given.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const dospath::DosName& name = names[i];
         if (!dospath::isValidDosName(name.dos)) std::abort();
         for (char c : name.dos)
             if (c >= 'a' && c <= 'z') std::abort();
-        if (!seen.insert(name.dos).second) std::abort();
+        given.push_back(name.dos);
         // A name differs from the one it has alone only when another name
         // of the folder wants that one too.
-        if (name.dos != alone[i] && sharing[alone[i]] < 2) std::abort();
+        const auto [first, last] = std::equal_range(wanted.begin(), wanted.end(), alone[i]);
+        if (name.dos != alone[i] && last - first < 2) std::abort();
     }
+    std::sort(given.begin(), given.end());
+    if (std::adjacent_find(given.begin(), given.end()) != given.end()) std::abort();
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // holds each name once, and never "/" or NUL, "." or "..".
     std::string_view text = asText(data, size);
     std::string_view dosPath;
-    std::set<std::string> hosts;
+    std::vector<std::string_view> hosts;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -73,10 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (line.empty() || line.size() > 255 || line == "." || line == ".." ||
             line.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos ||
-            hosts.size() == MostNames)
+            hosts.size() == MostNames || std::find(hosts.begin(), hosts.end(), line) != hosts.end())
             continue;
-        hosts.emplace(line);
+        hosts.push_back(line);
     }
+    std::sort(hosts.begin(), hosts.end());
     std::vector<dospath::DosName> names =
         dospath::dosNamesFor(std::vector<std::string>(hosts.begin(), hosts.end()));
     if (names.size() != hosts.size()) std::abort();
