@@ -17,6 +17,12 @@
 
 namespace {
 
+// Waits measured in time, not in tries: under load each try (an xdotool
+// run and a print of the screen) takes longer, and a count of tries ran
+// out before a slow xterm had drawn.
+constexpr auto PrintWait = std::chrono::seconds(5);
+constexpr auto ScreenWait = std::chrono::seconds(20);
+
 // Starts a program in the background with its output thrown away; `keepFd`
 // is handed on as descriptor 3. -1 when it cannot start.
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -137,7 +143,8 @@ std::string XtermWindow::screen() {
     for (const auto& entry : std::filesystem::directory_iterator(prints_, ignored))
         std::filesystem::remove(entry.path(), ignored);
     keys({"F12"}, 0);
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + PrintWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& entry : std::filesystem::directory_iterator(prints_, ignored)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             std::ifstream in(entry.path(), std::ios::binary);
@@ -151,7 +158,8 @@ std::string XtermWindow::screen() {
 }
 
 bool XtermWindow::waitFor(const std::string& text) {
-    for (int i = 0; i < 50; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + ScreenWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (screen().find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -159,7 +167,8 @@ bool XtermWindow::waitFor(const std::string& text) {
 }
 
 bool XtermWindow::waitForGone(const std::string& text) {
-    for (int i = 0; i < 50; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + ScreenWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (screen().find(text) == std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
