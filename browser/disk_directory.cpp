@@ -177,13 +177,16 @@ DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout) 
     return directory;
 }
 
-std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirectory& directory,
-                                         int columns) {
-    std::vector<std::string> lines = facts.lines;
+std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory directory, int columns) {
+    std::vector<std::string> lines = std::move(facts.lines);
     if (!directory.head.empty()) lines.emplace_back();
-    lines.insert(lines.end(), directory.head.begin(), directory.head.end());
-    for (const DirectorySection& section : directory.sections) {
-        if (!section.title.empty()) lines.push_back(section.title);
+    const auto moveIn = [&lines](std::vector<std::string>& more) {
+        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+    };
+    moveIn(directory.head);
+    for (DirectorySection& section : directory.sections) {
+        if (!section.title.empty()) lines.push_back(std::move(section.title));
         const std::size_t count = section.entries.size();
         const std::size_t rows = (count + columns - 1) / columns;
         for (std::size_t row = 0; row < rows; ++row) {
@@ -197,6 +200,6 @@ std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirec
         }
         if (count == 0) lines.push_back("(no files)");
     }
-    lines.insert(lines.end(), directory.tail.begin(), directory.tail.end());
+    moveIn(directory.tail);
     return lines;
 }

@@ -103,8 +103,9 @@ std::string atariText(const std::uint8_t* bytes, std::size_t count);
 
 // The facts, then the directory, as lines: the entries of a section run
 // down `columns` columns (a blank between two).
-std::vector<std::string> diskReportLines(const DiskFacts& facts, const DiskDirectory& directory,
-                                         int columns);
+// Taken by value: a caller done with them moves them in, and their lines
+// are moved on rather than copied.
+std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory directory, int columns);
 
 // The screen of key D for the highlighted image: opened once, read-only.
 void showDiskContents();

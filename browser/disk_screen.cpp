@@ -47,9 +47,10 @@ std::vector<std::string> reportFor(std::string_view dosPath, std::string_view na
     }
     FileSource source(file);
     const std::string_view extension = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-    const DiskFacts facts = readDiskFacts(source, extension);
-    const DiskDirectory directory = readDiskDirectory(source, facts.layout);
-    for (const std::string& line : diskReportLines(facts, directory, EntryColumns))
+    DiskFacts facts = readDiskFacts(source, extension);
+    DiskDirectory directory = readDiskDirectory(source, facts.layout);
+    for (const std::string& line :
+         diskReportLines(std::move(facts), std::move(directory), EntryColumns))
         wrapInto(lines, line);
     return lines;
 }

@@ -79,8 +79,10 @@ struct SpartaReader {
     }
 
     void readDirectory(long map, const std::string& path, int depth) {
-        const auto stop = [&](const std::string& why) {
-            out.tail.push_back("Directory " + path + ": " + why);
+        const auto stop = [&](std::string_view why) {
+            std::string& line = out.tail.emplace_back();
+            line.reserve(12 + path.size() + why.size());
+            line.append("Directory ").append(path).append(": ").append(why);
         };
         if (depth > DeepestDirectory) return stop("nested too deep, not read");
         if (!directoriesSeen.insert(map).second) return stop("it loops back to a directory above");

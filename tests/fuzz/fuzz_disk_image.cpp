@@ -55,10 +55,10 @@ class CheckedSource final : public ByteSource {
 
 void check(ByteSource& image, std::string_view extension) {
     CheckedSource source(image);
-    const DiskFacts facts = readDiskFacts(source, extension);
+    DiskFacts facts = readDiskFacts(source, extension);
     if (facts.layout.readable && facts.layout.sectorCount <= 0) std::abort();
-    const DiskDirectory directory = readDiskDirectory(source, facts.layout);
-    for (const std::string& line : diskReportLines(facts, directory, 3))
+    DiskDirectory directory = readDiskDirectory(source, facts.layout);
+    for (const std::string& line : diskReportLines(std::move(facts), std::move(directory), 3))
         for (char c : line)
             if (c < 0x20 || c > 0x7E) std::abort();
 }
