@@ -373,14 +373,17 @@ std::vector<DosName> dosNamesOf(const std::string& hostDirectory) {
 std::vector<DosName> dosNamesFor(std::vector<std::string> hostNames) {
     HostNames hosts;
     for (const std::string& name : hostNames) hosts.add(name);
-    std::vector<DosName> names;
-    names.reserve(hostNames.size());
-    for (const NameKey& key : assignNames(hosts))
-        names.push_back(DosName{std::string(key.name()), std::string(hosts[key.entry]), false});
     // In host name order, so that the same names give the same list in
-    // whatever order they were handed in.
-    std::sort(names.begin(), names.end(),
-              [](const DosName& a, const DosName& b) { return a.host < b.host; });
+    // whatever order they were handed in; the keys are sorted, not the
+    // texts made of them.
+    std::vector<NameKey> keys = assignNames(hosts);
+    std::sort(keys.begin(), keys.end(), [&hosts](const NameKey& a, const NameKey& b) {
+        return hosts[a.entry] < hosts[b.entry];
+    });
+    std::vector<DosName> names;
+    names.reserve(keys.size());
+    for (const NameKey& key : keys)
+        names.push_back(DosName{std::string(key.name()), std::string(hosts[key.entry]), false});
     return names;
 }
 

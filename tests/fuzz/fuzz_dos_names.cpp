@@ -94,9 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i].dos != again[i].dos || names[i].host != again[i].host) std::abort();
 
-    dospath::DriveMap map;
-    std::string error;
-    if (!dospath::parseDriveMap("C=" + fuzzDriveC().string(), map, error)) std::abort();
+    static const dospath::DriveMap map = [] {
+        dospath::DriveMap made;
+        std::string error;
+        if (!dospath::parseDriveMap("C=" + fuzzDriveC().string(), made, error)) std::abort();
+        return made;
+    }();
     std::string host = dospath::dosToHost(map, "C:\\NAMES\\" + std::string(dosPath));
     std::string root = fuzzDriveC().string();
     if (!host.empty() && host.compare(0, root.size(), root) != 0) std::abort();
