@@ -1,6 +1,8 @@
 // The disk's directory: Atari DOS 2.0S, 2.5 and MyDOS disks, the choice of
 // reader, the entry cells and the lines of the report.
 
+#include <cstring>
+
 #include "browser/disk_image.h"
 #include "browser/disk_text.h"
 
@@ -119,38 +121,40 @@ bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySe
 }  // namespace
 
 std::string atariText(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
+    std::string text(count, '?');
     for (std::size_t i = 0; i < count; ++i)
-        text += (bytes[i] >= 0x20 && bytes[i] < 0x7F) ? static_cast<char>(bytes[i]) : '?';
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) text[i] = static_cast<char>(bytes[i]);
     return text;
 }
 
 namespace {
 
-void appendEntryCell(std::string& text, char flag, std::string_view name,
-                     std::string_view extension, std::string_view size) {
-    const std::size_t start = text.size();
-    text += flag;
-    text.append(name.substr(0, 8)).resize(start + 10, ' ');
-    text.append(extension.substr(0, 3)).resize(start + 14, ' ');
-    const std::size_t room = start + EntryWidth - 1 - text.size();
-    if (size.size() < room) text.append(room - size.size(), ' ');
-    text.append(size.substr(0, room));
-    text.resize(start + EntryWidth, ' ');
+// The cell in place: a tree of thousands of entries makes each without a
+// string of its own.
+void fillEntryCell(char (&cell)[EntryWidth], char flag, std::string_view name,
+                   std::string_view extension, std::string_view size) {
+    std::memset(cell, ' ', sizeof cell);
+    cell[0] = flag;
+    name.substr(0, 8).copy(cell + 1, 8);
+    extension.substr(0, 3).copy(cell + 10, 3);
+    size = size.substr(0, EntryWidth - 15);  // columns 15 to 23, the last blank
+    size.copy(cell + EntryWidth - 1 - size.size(), size.size());
 }
 
 }  // namespace
 
 void EntryCells::add(char flag, std::string_view name, std::string_view extension,
                      std::string_view size) {
-    appendEntryCell(text_, flag, name, extension, size);
+    char cell[EntryWidth];
+    fillEntryCell(cell, flag, name, extension, size);
+    text_.append(cell, sizeof cell);
 }
 
 std::string entryCell(char flag, std::string_view name, std::string_view extension,
                       std::string_view size) {
-    std::string cell;
-    appendEntryCell(cell, flag, name, extension, size);
-    return cell;
+    char cell[EntryWidth];
+    fillEntryCell(cell, flag, name, extension, size);
+    return std::string(cell, sizeof cell);
 }
 
 bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {

@@ -78,11 +78,14 @@ struct SpartaReader {
         return true;
     }
 
-    void readDirectory(long map, const std::string& path, int depth) {
+    // The folder `name` of the folder `parent` ("" and "" for the root). Its
+    // own path is made only once it is read: a damaged tree may stop at
+    // thousands of folders, each with one line.
+    void readDirectory(long map, std::string_view parent, std::string_view name, int depth) {
         const auto stop = [&](std::string_view why) {
             std::string& line = out.tail.emplace_back();
-            line.reserve(12 + path.size() + why.size());
-            line.append("Directory ").append(path).append(": ").append(why);
+            line.reserve(14 + parent.size() + name.size() + why.size());
+            line.append("Directory ").append(parent).append(name).append("\\: ").append(why);
         };
         if (depth > DeepestDirectory) return stop("nested too deep, not read");
         if (!directoriesSeen.insert(map).second) return stop("it loops back to a directory above");
@@ -97,6 +100,9 @@ struct SpartaReader {
         if (!readFile(map, length, fault)) return stop(fault);
         if (data.size() < length)
             return stop(formatLine("it holds %zu of its %zu bytes", data.size(), length));
+        std::string path;
+        path.reserve(parent.size() + name.size() + 1);
+        path.append(parent).append(name).append("\\");
         DirectorySection section{path, {}};
         std::vector<std::pair<long, std::string>> subdirectories;
         for (std::size_t at = DirectoryEntryBytes; at + DirectoryEntryBytes <= length;
@@ -113,17 +119,18 @@ struct SpartaReader {
                                 at / DirectoryEntryBytes, e[0]));
                 break;
             }
-            const std::string name = trimmedRight(atariText(e + 6, 8));
+            const std::string entryName = trimmedRight(atariText(e + 6, 8));
             const std::string extension = trimmedRight(atariText(e + 14, 3));
             const bool folder = (e[0] & StatusSubdirectory) != 0;
             const char flag = deleted ? '-' : (e[0] & StatusProtected) ? '*' : ' ';
             const unsigned long size = e[3] | (e[4] << 8) | (e[5] << 16);
-            section.entries.add(flag, name, extension, folder ? "<DIR>" : std::to_string(size));
-            if (folder && !deleted) subdirectories.emplace_back(word(e + 1), name);
+            section.entries.add(flag, entryName, extension,
+                                folder ? "<DIR>" : std::to_string(size));
+            if (folder && !deleted) subdirectories.emplace_back(word(e + 1), entryName);
         }
         out.sections.push_back(std::move(section));
-        for (const auto& [first, name] : subdirectories)
-            readDirectory(first, path + name + "\\", depth + 1);
+        for (const auto& [first, folderName] : subdirectories)
+            readDirectory(first, path, folderName, depth + 1);
     }
 };
 
@@ -160,7 +167,7 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
                        "not sound",
                        free, total, layout.sectorCount));
     SpartaReader reader(source, layout, out);
-    reader.readDirectory(word(&boot[9]), "\\", 0);
+    reader.readDirectory(word(&boot[9]), "", "", 0);
     out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
                                    : std::string("Free sectors unknown"));
     return true;
