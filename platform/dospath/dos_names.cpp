@@ -335,9 +335,6 @@ std::optional<ListedName> Listing::find(std::string_view dosName) const {
 }
 
 std::optional<ListedName> Listing::findHost(std::string_view hostName) const {
-    auto hostOf = [this](std::uint32_t i) {
-        return std::string_view(hostText).substr(entries[i].hostAt, entries[i].hostLength);
-    };
     if (byHost.size() != entries.size()) {
         byHost.resize(entries.size());
         for (std::uint32_t i = 0; i < byHost.size(); ++i) byHost[i] = i;
