@@ -249,13 +249,20 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
     firstOfEach(aliases, hosts, colliding);
     std::vector<NameKey> settled;
     settleCollisions(colliding, hosts, real, aliases, settled);
-    // Every entry once, in DOS name order.
+    // Every entry once, in DOS name order: the real names and the aliases
+    // are each in that order already, and no two of all the names are
+    // alike, so merging them gives the order a sort would.
+    const auto byName = [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; };
+    std::sort(settled.begin(), settled.end(), byName);
     std::vector<NameKey> all = std::move(real);
-    all.insert(all.end(), aliases.begin(), aliases.end());
-    std::vector<NameKey>().swap(aliases);
-    all.insert(all.end(), settled.begin(), settled.end());
-    std::sort(all.begin(), all.end(),
-              [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    auto mergeIn = [&](std::vector<NameKey>& part) {
+        const auto sortedUpTo = static_cast<std::ptrdiff_t>(all.size());
+        all.insert(all.end(), part.begin(), part.end());
+        std::vector<NameKey>().swap(part);
+        std::inplace_merge(all.begin(), all.begin() + sortedUpTo, all.end(), byName);
+    };
+    mergeIn(aliases);
+    mergeIn(settled);
     return all;
 }
 
