@@ -1,7 +1,7 @@
 // buildCatalogue against the plain way to list a folder: one readdir pass and
-// one fstatat per entry of the same folder. The catalogue keeps a folder's
-// listing while the folder is unchanged, so it is measured twice: on a
-// folder seen before, and on a first visit, with every listing forgotten.
+// one fstatat per entry of the same folder, of 8.3 names and of long names. The catalogue keeps a
+// folder's listing while the folder is unchanged, so it is measured twice: on a folder seen before,
+// and on a first visit, with every listing forgotten.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-std::filesystem::path folderOf(int entries) {
+std::filesystem::path benchRoot() {
     static std::filesystem::path root;
     if (root.empty()) {
         std::string pattern =
@@ -29,7 +29,11 @@ std::filesystem::path folderOf(int entries) {
         root = pattern;
         std::atexit([] { std::filesystem::remove_all(root); });
     }
-    std::filesystem::path folder = root / ("F" + std::to_string(entries));
+    return root;
+}
+
+std::filesystem::path folderOf(int entries) {
+    std::filesystem::path folder = benchRoot() / ("F" + std::to_string(entries));
     if (!std::filesystem::exists(folder)) {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < entries; ++i) {
@@ -42,6 +46,33 @@ std::filesystem::path folderOf(int entries) {
                 std::ofstream(folder / name) << "ATR";
             }
         }
+    }
+    return folder;
+}
+
+// A collection named the long way: "Boulder Dash 17 (1986)(Epyx)[a].xfd",
+// titles of a few shared words, one entry in eight a directory, the three
+// image kinds mixed, created in no order a sort could profit from.
+std::filesystem::path longNamesFolderOf(int entries) {
+    std::filesystem::path folder = benchRoot() / ("L" + std::to_string(entries));
+    if (std::filesystem::exists(folder)) return folder;
+    std::filesystem::create_directories(folder);
+    const char* const words[] = {"Star",  "Raider", "Boulder", "Dash",   "River", "Raid",
+                                 "Miner", "Archon", "Spy",     "Hunter", "Blue",  "Max"};
+    const char* const publishers[] = {"Atari", "Activision", "Broderbund", "Epyx", "Sirius"};
+    const char* const tags[] = {"", "[!]", "[a]", "[cr]", "(Side A)"};
+    const char* const extensions[] = {".atr", ".xfd", ".pro"};
+    for (int i = 0; i < entries; ++i) {
+        const unsigned n = (static_cast<unsigned>(i) * 7919u) % static_cast<unsigned>(entries);
+        std::string name = words[n % 12];
+        for (unsigned more = n % 3, w = n / 12; more > 0; --more, w /= 12)
+            name.append(" ").append(words[w % 12]);
+        name += " " + std::to_string(n) + " (" + std::to_string(1980 + n % 15) + ")(" +
+                publishers[n % 5] + ")" + tags[n % 5];
+        if (n % 8 == 0)
+            std::filesystem::create_directory(folder / name);
+        else
+            std::ofstream(folder / (name + extensions[n % 3])) << "ATR";
     }
     return folder;
 }
@@ -69,8 +100,7 @@ double secondsOf(Action action) {
 // The catalogue and the baseline in turn, in every iteration, so that the
 // machine's load of the moment weighs on both alike: the counters give the
 // time of each and their ratio.
-void build(benchmark::State& bench, bool firstVisit) {
-    std::filesystem::path folder = folderOf(static_cast<int>(bench.range(0)));
+void build(benchmark::State& bench, const std::filesystem::path& folder, bool firstVisit) {
     const std::string hostFolder = folder.string();
     std::string error;
     if (!initDosWorld("C=" + folder.parent_path().string(), folder.parent_path().string(), error))
@@ -95,14 +125,25 @@ void build(benchmark::State& bench, bool firstVisit) {
 }
 
 void BM_BuildCatalogue(benchmark::State& bench) {
-    build(bench, false);
+    build(bench, folderOf(static_cast<int>(bench.range(0))), false);
 }
 void BM_BuildCatalogueFirstVisit(benchmark::State& bench) {
-    build(bench, true);
+    build(bench, folderOf(static_cast<int>(bench.range(0))), true);
+}
+void BM_BuildCatalogueLongNames(benchmark::State& bench) {
+    build(bench, longNamesFolderOf(static_cast<int>(bench.range(0))), false);
+}
+void BM_BuildCatalogueLongNamesFirstVisit(benchmark::State& bench) {
+    build(bench, longNamesFolderOf(static_cast<int>(bench.range(0))), true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BuildCatalogue)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCatalogueFirstVisit)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCatalogueLongNames)->Arg(1025)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCatalogueLongNamesFirstVisit)
+    ->Arg(1025)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

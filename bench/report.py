@@ -220,7 +220,9 @@ def main():
         "under 8 MiB", rss < 8)
     for n in (1025, 20000):
         for name, label in (("BM_BuildCatalogue", "folder seen before"),
-                            ("BM_BuildCatalogueFirstVisit", "first visit")):
+                            ("BM_BuildCatalogueFirstVisit", "first visit"),
+                            ("BM_BuildCatalogueLongNames", "long names, folder seen before"),
+                            ("BM_BuildCatalogueLongNamesFirstVisit", "long names, first visit")):
             c = paired.get("%s/%d" % (name, n))
             if c:
                 row("buildCatalogue in-process, %s entries, %s" % (count(n), label),

@@ -18,22 +18,36 @@ namespace {
 constexpr int FirstListedDrive = 3;  // C:; A: and B: are never listed
 constexpr int LastDrive = 26;
 
-// The rows of the scan, each with the name it is sorted by: its host name
-// upper-cased, which for an 8.3 name is that name itself, so that a set of
-// long names stays in the order its names give rather than that of their
-// aliases. A host name that is not the row's own name is taken where the
-// search holds it, and the searches are kept until the rows are sorted:
-// a large folder of long names costs no copy of its names. Row 0 is the
-// catalogue's unused row 0: the rows become the catalogue itself once
-// sorted.
-struct ScannedRows {
-    std::vector<CatalogueEntry> rows = std::vector<CatalogueEntry>(1);
-    std::vector<std::uint32_t> keyOf = std::vector<std::uint32_t>(1);  // 0: the row's name
-    std::vector<std::string_view> hosts;  // key k is hosts[k - 1], compared upper-cased
-    std::vector<std::shared_ptr<SearchState>> searches;
+// A row while the rows are sorted, with eight bytes of the name it is
+// sorted by: its host name upper-cased, which for an 8.3 name is that name
+// itself, so that a set of long names stays in the order its names give
+// rather than that of their aliases. A host name that is not the row's own
+// name is taken where the search holds it, by the place the search gave it:
+// a large folder of long names costs no copy of its names.
+struct SortItem {
+    std::uint64_t chunk = 0;  // eight bytes of the key, from where the sort has come to
+    std::uint32_t row = 0;    // in its group, in scan order
+    std::uint32_t place = 0;  // of the host name that is the key; 0: the row's own name is
+};
 
-    std::string_view key(std::uint32_t i) const {
-        return keyOf[i] ? hosts[keyOf[i] - 1] : rows[i].name.view();
+// The directories or the images, in scan order until sorted. The items are
+// made once a row's key is not its own name: a folder of 8.3 names comes in
+// the order of its names and needs none.
+struct RowGroup {
+    std::vector<CatalogueEntry> rows;
+    std::vector<SortItem> items;  // empty, or one for each row
+};
+
+// The directories' row 0 is the catalogue's unused row 0: the rows become
+// the catalogue itself once sorted.
+struct ScannedRows {
+    RowGroup directories{std::vector<CatalogueEntry>(1), {}};
+    RowGroup images;
+    std::shared_ptr<SearchState> search;  // holds the host names the items name
+
+    std::string_view key(const RowGroup& group, const SortItem& item) const {
+        return item.place != 0 ? foundHostName(*search, item.place)
+                               : group.rows[item.row].name.view();
     }
 };
 
@@ -47,26 +61,16 @@ std::uint64_t upperCasedWord(std::uint64_t x) {
     return x ^ ((fromA & ~pastZ & ~x & High) >> 2);
 }
 
-// Host names compared upper-cased: unsigned codes, the first difference
-// decides, a prefix sorts first. Eight bytes a step, as one number whose
-// order is that of the bytes.
-int compareUpperCased(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        x = __builtin_bswap64(upperCasedWord(x));
-        y = __builtin_bswap64(upperCasedWord(y));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    for (; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(dospath::upperAscii(a[i]));
-        const auto y = static_cast<unsigned char>(dospath::upperAscii(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+// Eight bytes of a key from `from` on, upper-cased, zeros past its end, as
+// one number whose order is that of the bytes. No key holds a zero byte (a
+// host name cannot), so keys compared a chunk at a time sort as their
+// unsigned codes do, a prefix first.
+std::uint64_t chunkOf(std::string_view key, std::size_t from) {
+    char bytes[8] = {};
+    if (from < key.size()) key.copy(bytes, sizeof bytes, from);
+    std::uint64_t x;
+    std::memcpy(&x, bytes, sizeof x);
+    return __builtin_bswap64(upperCasedWord(x));
 }
 
 // The key is kept apart only when the upper-cased host name is not the
@@ -78,19 +82,25 @@ bool nameIsKey(std::string_view name, std::string_view host) {
     return true;
 }
 
-void takeRow(ScannedRows& scanned, const SearchRec& rec, EntryKind kind, std::int32_t size) {
-    CatalogueEntry& row = scanned.rows.emplace_back();
+void takeRow(RowGroup& group, const SearchRec& rec, EntryKind kind, std::int32_t size) {
+    const bool ownKey = rec.place == 0 || nameIsKey(rec.name, rec.hostName);
+    if (!ownKey || !group.items.empty()) {
+        if (group.items.empty()) {
+            group.items.reserve(group.rows.capacity());
+            for (std::uint32_t i = 0; i < group.rows.size(); ++i)
+                group.items.push_back({chunkOf(group.rows[i].name.view(), 0), i, 0});
+        }
+        // The host name was just handed to the host: its bytes are at hand.
+        const auto row = static_cast<std::uint32_t>(group.rows.size());
+        if (ownKey)
+            group.items.push_back({chunkOf(rec.name, 0), row, 0});
+        else
+            group.items.push_back({chunkOf(rec.hostName, 0), row, rec.place});
+    }
+    CatalogueEntry& row = group.rows.emplace_back();
     row.name = rec.name;
     row.kind = kind;
     row.size = size;
-    std::uint32_t key = 0;
-    if (!nameIsKey(row.name.view(), rec.heldHostName)) {
-        if (scanned.searches.empty() || scanned.searches.back() != rec.state)
-            scanned.searches.push_back(rec.state);
-        scanned.hosts.push_back(rec.heldHostName);
-        key = static_cast<std::uint32_t>(scanned.hosts.size());
-    }
-    scanned.keyOf.push_back(key);
 }
 
 void appendRow(std::string_view name, EntryKind kind, std::int32_t size) {
@@ -108,74 +118,121 @@ void resetCatalogue() {
     state.catalogue.clear();
 }
 
-std::string inBrowseDirectory(std::string_view name) {
-    std::string path(state.browseDirectory.view());
-    path.append(name);
-    return path;
+// What the image searches "*.ATR", "*.XFD" and "*.PRO" with the mask 20h
+// find: an ordinary file, neither hidden nor a device, of one of the three
+// extensions.
+bool isImage(const SearchRec& rec) {
+    constexpr std::uint8_t special = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
+    if ((rec.attr & special) != 0) return false;
+    const std::size_t dot = rec.name.find('.');
+    if (dot == std::string::npos) return false;
+    const std::string_view ext = std::string_view(rec.name).substr(dot + 1);
+    return ext == "ATR" || ext == "XFD" || ext == "PRO";
 }
 
-// The "*.*" search with directories included returns ordinary files too;
-// only the attribute read of the full path tells a directory from a file.
-// Every entry passes by here, so the rows are given room for all of them
-// at once rather than grown step by step.
-void scanDirectories(ScannedRows& scanned) {
+// One look at each entry: the "*.*" search with directories included
+// returns ordinary files too, and only the attribute read of the full path
+// tells a directory from a file; the same search finds every image the
+// three image searches would, with the same status, so each entry's status
+// is read once and the folder passed over once. The rows are given room
+// for every entry at once rather than grown step by step; room not written
+// to costs no memory. The size is the one the directory entry gives: an
+// image that cannot be opened for reading is still listed and never ends
+// the launcher.
+void scanFolder(ScannedRows& scanned) {
+    std::string path(state.browseDirectory.view());
+    const std::size_t folderLength = path.size();
     SearchRec rec;
-    std::size_t seen = 0;
-    int found = findFirst(inBrowseDirectory("*.*"), AttrDirectory, rec);
+    int found = findFirst(path.append("*.*"), AttrDirectory, rec);
+    if (found != 0) return;
+    scanned.search = rec.state;
+    const std::size_t room = searchSize(rec) + 1 + LastDrive;
+    scanned.directories.rows.reserve(room);
+    scanned.images.rows.reserve(room);
     while (found == 0) {
-        ++seen;
-        std::uint8_t attributes = getAttributes(inBrowseDirectory(rec.name));
-        if ((attributes & AttrDirectory) != 0 && rec.name != ".") {
-            takeRow(scanned, rec, Directory, 0);
+        path.resize(folderLength);
+        const std::uint8_t attributes = getAttributes(path.append(rec.name));
+        if ((attributes & AttrDirectory) != 0) {
+            if (rec.name != ".") takeRow(scanned.directories, rec, Directory, 0);
+        } else if (isImage(rec)) {
+            takeRow(scanned.images, rec, ImageFile, rec.size);
         }
         found = findNext(rec);
     }
-    scanned.rows.reserve(scanned.rows.size() + seen + LastDrive);
-    scanned.keyOf.reserve(scanned.rows.capacity());
 }
 
-// The size is the one the directory entry gives: an image that cannot be
-// opened for reading is still listed and never ends the launcher.
-void scanImages(ScannedRows& scanned, std::string_view pattern) {
-    SearchRec rec;
-    int found = findFirst(inBrowseDirectory(pattern), AttrArchive, rec);
-    while (found == 0) {
-        takeRow(scanned, rec, ImageFile, rec.size);
-        found = findNext(rec);
+// Items [begin, end), whose keys agree before byte `from` and hold the
+// eight bytes from there, sorted by their keys: by those bytes, and each
+// run that agrees on them by the eight after them, so that a key's text is
+// read once a round rather than at every comparison. Rows with equal keys
+// keep their scan order.
+void sortFrom(const ScannedRows& scanned, RowGroup& group, std::size_t begin, std::size_t end,
+              std::size_t from) {
+    std::vector<SortItem>& items = group.items;
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
+              items.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const SortItem& a, const SortItem& b) {
+                  return a.chunk != b.chunk ? a.chunk < b.chunk : a.row < b.row;
+              });
+    for (std::size_t i = begin; i < end;) {
+        std::size_t j = i + 1;
+        while (j < end && items[j].chunk == items[i].chunk) ++j;
+        // A zero last byte: every key of the run has ended, and they are equal.
+        if (j - i > 1 && (items[i].chunk & 0xFF) != 0) {
+            for (std::size_t k = i; k < j; ++k)
+                items[k].chunk = chunkOf(scanned.key(group, items[k]), from + 8);
+            sortFrom(scanned, group, i, j, from + 8);
+        }
+        i = j;
     }
 }
 
-// The scan puts every directory before every image, and each group is
-// sorted within its own rows. Unsigned codes, the first difference decides,
-// a prefix sorts first; rows with equal keys keep their scan order. Row
-// numbers are sorted, and the rows then put in place along the cycles of
-// that order: nothing but four bytes a row is added.
-void sortRows(ScannedRows& scanned) {
-    std::vector<std::uint32_t> order(scanned.rows.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto byKey = [&](std::uint32_t a, std::uint32_t b) {
-        const int c = compareUpperCased(scanned.key(a), scanned.key(b));
-        return c != 0 ? c < 0 : a < b;
-    };
-    auto firstImage = std::find_if(order.begin() + 1, order.end(), [&](std::uint32_t i) {
-        return scanned.rows[i].kind != Directory;
-    });
-    std::sort(order.begin() + 1, firstImage, byKey);
-    std::sort(firstImage, order.end(), byKey);
-    std::vector<CatalogueEntry>& rows = scanned.rows;
-    for (std::uint32_t k = 0; k < order.size(); ++k) {
-        if (order[k] == k) continue;
+// Rows `first` on sorted by their keys: unsigned codes, the first
+// difference decides, a prefix sorts first; rows with equal keys keep their
+// scan order. The rows are put in place along the cycles of that order.
+void sortGroup(const ScannedRows& scanned, RowGroup& group, std::size_t first) {
+    std::vector<CatalogueEntry>& rows = group.rows;
+    std::vector<SortItem>& items = group.items;
+    if (items.empty()) {
+        // Every key is the row's own name: rows in the search's order are
+        // sorted already, unless a name sorts before "..".
+        bool sorted = true;
+        for (std::size_t i = first + 1; i < rows.size() && sorted; ++i)
+            sorted = !(rows[i].name.view() < rows[i - 1].name.view());
+        if (sorted) return;
+        items.reserve(rows.size());
+        for (std::uint32_t i = 0; i < rows.size(); ++i)
+            items.push_back({chunkOf(rows[i].name.view(), 0), i, 0});
+    }
+    sortFrom(scanned, group, first, items.size(), 0);
+    for (std::uint32_t k = 0; k < items.size(); ++k) {
+        if (items[k].row == k) continue;
         const CatalogueEntry held = rows[k];
         std::uint32_t j = k;
-        while (order[j] != k) {
-            const std::uint32_t from = order[j];
+        while (items[j].row != k) {
+            const std::uint32_t from = items[j].row;
             rows[j] = rows[from];
-            order[j] = j;
+            items[j].row = j;
             j = from;
         }
         rows[j] = held;
-        order[j] = j;
+        items[j].row = j;
     }
+    std::vector<SortItem>().swap(items);
+}
+
+// The directories before the images, in the room of the larger group.
+std::vector<CatalogueEntry> joinGroups(ScannedRows& scanned) {
+    std::vector<CatalogueEntry>& directories = scanned.directories.rows;
+    std::vector<CatalogueEntry>& images = scanned.images.rows;
+    if (directories.size() >= images.size()) {
+        directories.insert(directories.end(), images.begin(), images.end());
+        std::vector<CatalogueEntry>().swap(images);
+        return std::move(directories);
+    }
+    images.insert(images.begin(), directories.begin(), directories.end());
+    std::vector<CatalogueEntry>().swap(directories);
+    return std::move(images);
 }
 
 void appendDrives() {
@@ -202,15 +259,16 @@ struct ListingNotice {
 
 // Every entry of the folder is taken, however many there are.
 void buildCatalogue() {
-    // The four scans of one folder read each entry's status once.
-    SearchBatch oneLook;
-    ListingNotice working;
     resetCatalogue();
     ScannedRows scanned;
-    scanDirectories(scanned);
-    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"}) scanImages(scanned, pattern);
-    sortRows(scanned);
-    state.entryCount = static_cast<std::int32_t>(scanned.rows.size() - 1);
-    state.catalogue.take(std::move(scanned.rows));
+    {
+        ListingNotice working;
+        scanFolder(scanned);
+    }
+    sortGroup(scanned, scanned.directories, 1);
+    sortGroup(scanned, scanned.images, 0);
+    std::vector<CatalogueEntry> rows = joinGroups(scanned);
+    state.entryCount = static_cast<std::int32_t>(rows.size() - 1);
+    state.catalogue.take(std::move(rows));
     appendDrives();
 }

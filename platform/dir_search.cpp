@@ -134,14 +134,16 @@ bool maskAllows(std::uint8_t mask, std::uint8_t attr) {
     return (attr & special & ~mask) == 0;
 }
 
-void found(SearchRec& rec, std::string name, std::string_view hostName, std::uint8_t attr,
-           std::int32_t size) {
+// The host name is handed out where the listing holds it: a large folder
+// costs no copy of each name.
+void found(SearchRec& rec, std::string_view name, std::string_view hostName, std::uint32_t place,
+           std::uint8_t attr, std::int32_t size) {
     lastFound.dosPath.assign(rec.state->dosDirectory).append(name);
     lastFound.attr = attr;
     lastFound.operation = dosworld::operationCount();
-    rec.name = std::move(name);
-    rec.hostName.assign(hostName);
-    rec.heldHostName = hostName;
+    rec.name.assign(name);
+    rec.hostName = hostName;
+    rec.place = place;
     rec.attr = attr;
     rec.size = size;
 }
@@ -158,7 +160,7 @@ int step(SearchRec& rec) {
     while (s.dotsLeft > 0) {
         const std::string_view name = s.dotsLeft-- == 2 ? "." : "..";
         if (matchesPattern(s.pattern, name) && maskAllows(s.mask, AttrDirectory)) {
-            found(rec, std::string(name), name, AttrDirectory, 0);
+            found(rec, name, name, 0, AttrDirectory, 0);
             return 0;
         }
     }
@@ -172,7 +174,7 @@ int step(SearchRec& rec) {
         if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
         std::uint8_t attr = attributesOf(st, entry.hidden);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, std::string(entry.dos), entry.host, attr,
+        found(rec, entry.dos, entry.host, static_cast<std::uint32_t>(index + 1), attr,
               S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
@@ -220,6 +222,15 @@ SearchBatch::~SearchBatch() {
 int findNext(SearchRec& rec) {
     if (!rec.state || !rec.state->listing) return ErrNoMoreFiles;
     return step(rec);
+}
+
+std::size_t searchSize(const SearchRec& rec) {
+    if (!rec.state || !rec.state->listing) return 0;
+    return rec.state->listing->size() + (rec.state->dosDirectory.size() > 3 ? 2 : 0);
+}
+
+std::string_view foundHostName(const SearchState& search, std::uint32_t place) {
+    return search.listing->hostOf(place - 1);
 }
 
 int directoryStatus(std::string_view path) {

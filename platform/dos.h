@@ -101,11 +101,14 @@ void splitPath(std::string_view path, std::string& dir, std::string& name, std::
 
 struct SearchState;
 struct SearchRec {
-    std::string name;      // 8.3 name, upper case
-    std::string hostName;  // the host entry's own name ("." and ".." as they are)
-    // The same name where the search holds it: valid while `state`, or a
-    // copy of it, lives, for a caller that keeps many names.
-    std::string_view heldHostName;
+    std::string name;  // 8.3 name, upper case
+    // The host entry's own name ("." and ".." as they are), where the search
+    // holds it: valid while `state`, or a copy of it, lives.
+    std::string_view hostName;
+    // 1 + the entry's place among the names its search holds; 0 for "." and
+    // "..". With foundHostName, a caller that keeps many entries keeps four
+    // bytes for each host name.
+    std::uint32_t place = 0;
     std::uint8_t attr = 0;
     std::int32_t size = 0;  // bytes, capped at 2,147,483,647
     std::shared_ptr<SearchState> state;
@@ -115,6 +118,12 @@ struct SearchRec {
 // Hidden entries match neither. "." and ".." in every directory but a root.
 int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
 int findNext(SearchRec& rec);
+// How many entries a search looks at, "." and ".." included: at most this
+// many are found, for a caller that gives room to all of them at once.
+std::size_t searchSize(const SearchRec& rec);
+// The host name of the entry a search found at `place` (as SearchRec::place
+// gives it, not 0), valid while the search lives.
+std::string_view foundHostName(const SearchState& search, std::uint32_t place);
 // While one lives, searches of a directory that has not changed meanwhile
 // read each entry's status once and share it, for a caller that looks at
 // one directory with several patterns in one go. Nothing outlives it.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -18,35 +19,48 @@ namespace dospath {
 
 namespace {
 
-bool isDosPunctuation(unsigned char c) {
-    return std::strchr("!#$%&'()-@^_`{}~", c) && c;
-}
+// Letters, digits and the punctuation DOS allows in a name, looked up
+// rather than searched for: every byte of every name passes here.
+constexpr std::array<bool, 256> DosNameChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 'A'; c <= 'Z'; ++c) chars[static_cast<std::size_t>(c)] = true;
+    for (int c = 'a'; c <= 'z'; ++c) chars[static_cast<std::size_t>(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) chars[static_cast<std::size_t>(c)] = true;
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) chars[static_cast<unsigned char>(c)] = true;
+    return chars;
+}();
 
 bool isDosNameChar(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           isDosPunctuation(c);
+    return DosNameChars[c];
 }
 
-// What of a host name can stand in an alias: letters upper-cased, blanks,
-// dots and control characters (an escape sequence's ESC among them)
-// dropped, every other character DOS cannot hold, and every run of bytes
-// outside ASCII, as one '_'.
-std::string cleanForAlias(std::string_view text) {
-    std::string out;
+// What of a host name can stand in an alias, at most `room` characters of
+// it into `out`: letters upper-cased, blanks, dots and control characters
+// (an escape sequence's ESC among them) dropped, every other character DOS
+// cannot hold, and every run of bytes outside ASCII, as one '_'. Gives the
+// characters written.
+std::size_t cleanForAlias(std::string_view text, char* out, std::size_t room) {
+    std::size_t length = 0;
     bool inHighRun = false;
     for (unsigned char c : text) {
+        if (length == room) break;
         bool high = c >= 0x80;
         if (high && inHighRun) continue;
         inHighRun = high;
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '.') continue;
-        out.push_back(isDosNameChar(c) ? upperAscii(static_cast<char>(c)) : '_');
+        out[length++] = isDosNameChar(c) ? upperAscii(static_cast<char>(c)) : '_';
     }
-    return out;
+    return length;
 }
 
+// No alias holds more than three characters of its name's base.
+constexpr std::size_t AliasBaseRoom = 3;
+
 struct AliasParts {
-    std::string base;  // the cleaned name before the extension
-    std::string ext;   // at most 3 characters
+    char base[AliasBaseRoom] = {};  // the cleaned name before the extension, its start
+    std::size_t baseLength = 0;
+    char ext[3] = {};
+    std::size_t extLength = 0;
 };
 
 AliasParts aliasPartsOf(std::string_view host) {
@@ -54,10 +68,10 @@ AliasParts aliasPartsOf(std::string_view host) {
     std::string_view stripped = start == std::string_view::npos ? "" : host.substr(start);
     std::size_t dot = stripped.rfind('.');
     AliasParts parts;
-    parts.base = cleanForAlias(stripped.substr(0, dot));
-    if (dot != std::string_view::npos) parts.ext = cleanForAlias(stripped.substr(dot + 1));
-    if (parts.base.empty()) parts.base.push_back('_');
-    if (parts.ext.size() > 3) parts.ext.resize(3);
+    parts.baseLength = cleanForAlias(stripped.substr(0, dot), parts.base, AliasBaseRoom);
+    if (dot != std::string_view::npos)
+        parts.extLength = cleanForAlias(stripped.substr(dot + 1), parts.ext, sizeof parts.ext);
+    if (parts.baseLength == 0) parts.base[parts.baseLength++] = '_';
     return parts;
 }
 
@@ -87,15 +101,16 @@ constexpr std::string_view HashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 std::string aliasOf(std::string_view host, const AliasParts& parts, unsigned round) {
     const std::size_t digits = round == 0 ? 4 : 5;
     char alias[12];
-    std::size_t length = std::min(parts.base.size(), 7 - digits);
-    parts.base.copy(alias, length);
+    std::size_t length = std::min(parts.baseLength, 7 - digits);
+    std::memcpy(alias, parts.base, length);
     alias[length++] = '~';
     std::uint64_t h = nameHash(host, round);
     for (std::size_t i = 0; i < digits; ++i, h /= HashDigits.size())
         alias[length++] = HashDigits[h % HashDigits.size()];
-    if (!parts.ext.empty()) {
+    if (parts.extLength != 0) {
         alias[length++] = '.';
-        length += parts.ext.copy(alias + length, 3);
+        std::memcpy(alias + length, parts.ext, parts.extLength);
+        length += parts.extLength;
     }
     return std::string(alias, length);
 }
@@ -234,13 +249,20 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
     firstOfEach(aliases, hosts, colliding);
     std::vector<NameKey> settled;
     settleCollisions(colliding, hosts, real, aliases, settled);
-    // Every entry once, in DOS name order.
+    // Every entry once, in DOS name order: the real names and the aliases
+    // are each in that order already, and no two of all the names are
+    // alike, so merging them gives the order a sort would.
+    const auto byName = [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; };
+    std::sort(settled.begin(), settled.end(), byName);
     std::vector<NameKey> all = std::move(real);
-    all.insert(all.end(), aliases.begin(), aliases.end());
-    std::vector<NameKey>().swap(aliases);
-    all.insert(all.end(), settled.begin(), settled.end());
-    std::sort(all.begin(), all.end(),
-              [](const NameKey& a, const NameKey& b) { return compareText(a, b) < 0; });
+    auto mergeIn = [&](std::vector<NameKey>& part) {
+        const auto sortedUpTo = static_cast<std::ptrdiff_t>(all.size());
+        all.insert(all.end(), part.begin(), part.end());
+        std::vector<NameKey>().swap(part);
+        std::inplace_merge(all.begin(), all.begin() + sortedUpTo, all.end(), byName);
+    };
+    mergeIn(aliases);
+    mergeIn(settled);
     return all;
 }
 
@@ -335,9 +357,6 @@ std::optional<ListedName> Listing::find(std::string_view dosName) const {
 }
 
 std::optional<ListedName> Listing::findHost(std::string_view hostName) const {
-    auto hostOf = [this](std::uint32_t i) {
-        return std::string_view(hostText).substr(entries[i].hostAt, entries[i].hostLength);
-    };
     if (byHost.size() != entries.size()) {
         byHost.resize(entries.size());
         for (std::uint32_t i = 0; i < byHost.size(); ++i) byHost[i] = i;

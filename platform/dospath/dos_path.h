@@ -82,6 +82,10 @@ struct ListedName {
 struct Listing {
     std::size_t size() const { return entries.size(); }
     ListedName operator[](std::size_t i) const;
+    // Entry i's host name alone.
+    std::string_view hostOf(std::size_t i) const {
+        return std::string_view(hostText).substr(entries[i].hostAt, entries[i].hostLength);
+    }
 
     // The entry that answers to a DOS name in any case; none when none does.
     std::optional<ListedName> find(std::string_view dosName) const;

@@ -7,6 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/listing_read.h"
@@ -59,6 +62,16 @@ struct CachedListing {
 constexpr std::size_t CacheDirectories = 64;
 constexpr std::size_t CacheNames = 100000;
 
+// A directory this large holds a thousand names or more on most file
+// systems.
+constexpr off_t LargeDirectoryBytes = 64 * 1024;
+
+void giveBackFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 struct ListingCache {
     std::map<std::string, CachedListing> listings;
     unsigned long uses = 0;
@@ -108,7 +121,13 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
         it->second.lastUsed = use;
         return it->second.listing;
     }
+    // A large folder's listing takes megabytes, and making it as much again
+    // for a moment: what is free is given back to the system before and
+    // after, so that the peak is what is held, not what was held once.
+    const bool large = stamp.size >= LargeDirectoryBytes;
+    if (large) giveBackFreeMemory();
     std::shared_ptr<const Listing> listing = readListing(hostDirectory);
+    if (large) giveBackFreeMemory();
     if (!listing) return nullptr;
     if (settled(stamp.modified) && settled(stamp.changed)) {
         c.listings[hostDirectory] = CachedListing{stamp, listing, use};

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,59 @@ TEST_F(CatalogueTest, LongNamesSortByTheirUpperCasedHostNamesWhereverTheyDiffer)
     for (int row = 2; row <= state.entryCount; ++row)
         listed.push_back(hostOf[state.catalogue[row].name.str()]);
     EXPECT_EQ(listed, order);
+}
+
+// Names that agree far into their text, up to and across every eight bytes,
+// in every case, 8.3 names and aliases mixed, directories sorting before
+// and after "..": each group in the order of its upper-cased host names,
+// equal ones in the order of their DOS names, as the search gives them.
+TEST_F(CatalogueTest, NamesThatAgreeFarIntoTheirTextSortAsWholeNames) {
+    const std::string stem = "Abcdefghijklmnopqrstuvwx";
+    const std::string tails = "aAbB !-_~(";
+    const char* const extensions[] = {".atr", ".ATR", ".xfd", ".Pro"};
+    std::mt19937 random(16);
+    std::set<std::string> directories, images;
+    for (int i = 0; i < 400; ++i) {
+        std::string name = stem.substr(0, random() % 3 + 8 * (random() % 3) + 6);
+        for (char& c : name)
+            if (random() % 4 == 0)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (unsigned n = random() % 4; n > 0; --n) name.push_back(tails[random() % tails.size()]);
+        if (random() % 4 == 0) {
+            directories.insert((random() % 2 ? "-" : "") + name);
+        } else {
+            images.insert(name + extensions[random() % 4]);
+            // The same name in another case: an equal key.
+            if (random() % 8 == 0) images.insert(upperCased(name) + ".ATR");
+        }
+    }
+    std::filesystem::remove_all(onC("SET"));
+    for (const std::string& d : directories) makeDirectory(onC("SET") / d);
+    makeEmptyFiles(onC("SET"), std::vector<std::string>(images.begin(), images.end()));
+    setDrives({});
+    state.browseDirectory = "C:\\SET\\";
+
+    buildCatalogue();
+
+    std::map<std::string, std::string> hostOf;
+    for (const dospath::DosName& name : dospath::dosNamesOf(onC("SET").string()))
+        hostOf[name.dos] = name.host;
+    hostOf[".."] = "..";
+    using Keyed = std::pair<std::string, std::string>;  // upper-cased host name, DOS name
+    std::vector<Keyed> expected, listed;
+    for (const auto& [dos, host] : hostOf)
+        if (host == ".." || directories.count(host)) expected.push_back({upperCased(host), dos});
+    std::sort(expected.begin(), expected.end());
+    const std::size_t firstImage = expected.size();
+    for (const auto& [dos, host] : hostOf)
+        if (images.count(host)) expected.push_back({upperCased(host), dos});
+    std::sort(expected.begin() + static_cast<std::ptrdiff_t>(firstImage), expected.end());
+    for (int row = 1; row <= state.entryCount; ++row) {
+        const std::string dos = state.catalogue[row].name.str();
+        listed.push_back({upperCased(hostOf[dos]), dos});
+    }
+    ASSERT_GT(firstImage, 40u);
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

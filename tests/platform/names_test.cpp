@@ -164,6 +164,31 @@ TEST_F(NamesTest, AnAliasIsTheSameInEveryFolderAndAfterEveryChange) {
     for (const auto& [host, dos] : own) EXPECT_EQ(dospath::dosNameAlone(host), dos) << host;
 }
 
+// Real 8.3 names, aliases, and aliases moved on by a real name that holds
+// their own: a listing holds each DOS name once, in DOS name order, and
+// every one of them leads back to its own host entry.
+TEST_F(NamesTest, AListingHoldsEachNameOnceInDosNameOrder) {
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i * 37 % 300);
+        hosts.push_back(i % 3 == 0 ? "G" + n + ".ATR" : "Long Name " + n + " (1984).atr");
+        if (i % 50 == 0) hosts.push_back("long name " + n + " (1984).ATR");  // another case
+    }
+    // A real name that is the alias another name would have had.
+    hosts.push_back(dospath::dosNameAlone("Long Name 7 (1984).atr"));
+    const std::filesystem::path folder = root() / "set";
+    const std::map<std::string, std::string> names = namesIn(folder, hosts);
+    ASSERT_EQ(names.size(), hosts.size());
+    EXPECT_NE(names.at("Long Name 7 (1984).atr"), dospath::dosNameAlone("Long Name 7 (1984).atr"));
+
+    const std::vector<dospath::DosName> listed = dospath::dosNamesOf(folder.string());
+    for (std::size_t i = 1; i < listed.size(); ++i)
+        EXPECT_LT(listed[i - 1].dos, listed[i].dos) << "at " << i;
+    for (const dospath::DosName& n : listed)
+        EXPECT_EQ(dospath::dosToHostBelow(folder.string(), n.dos), (folder / n.host).string())
+            << n.dos;
+}
+
 TEST_F(NamesTest, TheSameContentGivesTheSameAliasesWhateverItsOrder) {
     std::vector<std::string> hosts = {"Zork one.atr",   "Zork two.atr", "zork.atr", "ZORK.ATR",
                                       "Zork three.atr", "zork one.atr", "Z.ATR"};
