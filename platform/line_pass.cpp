@@ -16,6 +16,7 @@ constexpr char CtrlZ = 0x1A;
 // The lines of a run are checked this many bytes at a time; shorter
 // lines are searched one by one.
 constexpr std::size_t Block = 64;
+constexpr std::size_t Ahead = 4096;
 
 #if KOLVE_WIDE_SCAN
 
@@ -45,6 +46,13 @@ constexpr std::size_t Block = 64;
     // make part of it.
     for (; size - line > length; line += length) {
         const char* here = bytes + line;
+        // A page of the view ahead: the processor's own fetching ahead
+        // starts afresh at every page, and a file met cold comes from memory.
+        if (size - line > Ahead + 3 * 64) {
+            __builtin_prefetch(here + Ahead);
+            __builtin_prefetch(here + Ahead + 64);
+            __builtin_prefetch(here + Ahead + 128);
+        }
         if (key.beginsWide(here) || here[length - 1] != Cr || here[length] == Lf) return line;
         std::uint64_t strays = crOrEndBits(here + length - Block) ^ LastBit;
         for (std::size_t i = 0; i + Block < length; i += Block) strays |= crOrEndBits(here + i);
