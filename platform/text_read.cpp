@@ -1,6 +1,7 @@
 // Reading text files: texts up to CR, line skips and integers, with 1Ah as
 // the end of the file. Reads go through a large buffer, since the comment
-// lookup reads the whole database on every cursor key.
+// lookup reads the whole database on every cursor key; a large database it
+// looks at in a mapping instead, without the copy.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -237,11 +238,11 @@ void scanView(const char* bytes, std::size_t size, void* context) {
     std::memcpy(v.buffer->data() + v.spot, bytes + v.stop, v.copied);
 }
 
-// Passes over the lines ahead that the key cannot begin by looking at the
-// file where the system keeps it, without copying it into the buffer; the
-// window then holds the first line left, and the reading goes on behind
-// it. Where the file cannot be mapped, or shrinks under the scan, nothing
-// has moved and the reading does it all.
+// Passes over the lines ahead that the key cannot begin, looking at the
+// system's own pages of the file through a mapping instead of copying them
+// into the buffer; the window then holds the first line left, and the
+// reading goes on behind it. Where the file cannot be mapped, or shrinks
+// under the scan, nothing has moved and the reading does it all.
 void passInView(TextFileState& s, const LineKey& key, std::size_t maxChars, const char* operation) {
     const long long from = s.bufferOffset + static_cast<long long>(s.end);
     struct stat st;
@@ -250,6 +251,7 @@ void passInView(TextFileState& s, const LineKey& key, std::size_t maxChars, cons
     if (!memoryFilesMapped() &&
         (size - static_cast<std::size_t>(from) <= SmallestView || !wholeLinesPassFast()))
         return;
+    // The view stands for the reads it spares, and fails as they would.
     if (faulted(FaultPoint::Read)) readFailed(s, operation);
     // The found line's text and a page behind it: reading it then needs no
     // further call.
