@@ -190,8 +190,10 @@ TEST_F(LinePassTest, ReadingGoesOnBehindALineFoundInTheView) {
 TEST(LinePass, PassesOverRecordsAndStopsWhereTheReaderMustJudge) {
     const std::string file = database(100);
     const LineKey none("NOWHERE.ATR", 152);
-    const LineKey last(name(99), 152);
-    const LineKey fifty(name(50), 152);
+    // The key views its text, which must outlive it.
+    const std::string lastName = name(99), fiftiethName = name(50);
+    const LineKey last(lastName, 152);
+    const LineKey fifty(fiftiethName, 152);
     // The last record's CR is the last byte: whether an LF follows it is
     // for the reader to find out.
     EXPECT_EQ(passWholeLines(file.data(), file.size(), 0, none), recordAt(99));
