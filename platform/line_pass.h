@@ -45,11 +45,6 @@ class LineKey {
     std::uint64_t mask_ = 0;
 };
 
-// Whether the pass below takes runs of equal lines many bytes at a time
-// on this processor; without that it searches every line, and reading
-// the file is as fast.
-bool wholeLinesPassFast();
-
 // The first line, of those that begin at `from` (a line start) or behind it
 // in bytes[0, size), that line-by-line reading could find with `key` or
 // that it needs more than these bytes to judge: a line whose CR, or the

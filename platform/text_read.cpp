@@ -248,9 +248,7 @@ void passInView(TextFileState& s, const LineKey& key, std::size_t maxChars, cons
     struct stat st;
     if (filecall::fstat(s.fd, &st) != 0 || st.st_size <= from) return;
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (!memoryFilesMapped() &&
-        (size - static_cast<std::size_t>(from) <= SmallestView || !wholeLinesPassFast()))
-        return;
+    if (!memoryFilesMapped() && size - static_cast<std::size_t>(from) <= SmallestView) return;
     // The view stands for the reads it spares, and fails as they would.
     if (faulted(FaultPoint::Read)) readFailed(s, operation);
     // The found line's text and a page behind it: reading it then needs no
