@@ -63,6 +63,7 @@ void holdFilesInMemory(std::initializer_list<std::string_view> names) {
     }
     clearMemoryFiles();
     setMemoryReadLimit(0);
+    setMemoryMapping(false);
 }
 
 MemoryConsole& resetFuzzWorldInMemory(std::initializer_list<std::string_view> names) {
