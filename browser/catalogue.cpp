@@ -11,6 +11,7 @@
 #include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dospath/byte_order.h"
 #include "platform/dospath/upper_case.h"
 
 namespace {
@@ -70,7 +71,9 @@ std::uint64_t chunkOf(std::string_view key, std::size_t from) {
     if (from < key.size()) key.copy(bytes, sizeof bytes, from);
     std::uint64_t x;
     std::memcpy(&x, bytes, sizeof x);
-    return __builtin_bswap64(upperCasedWord(x));
+    x = upperCasedWord(x);  // byte by byte: the same on any byte order
+    std::memcpy(bytes, &x, sizeof x);
+    return dospath::orderedWord<std::uint64_t>(bytes);
 }
 
 // The key is kept apart only when the upper-cased host name is not the

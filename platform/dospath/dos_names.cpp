@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "platform/dospath/byte_order.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/listing_read.h"
 #include "platform/dospath/upper_case.h"
@@ -153,17 +154,11 @@ NameKey keyOf(std::string_view dos, std::size_t entry) {
 // The twelve bytes as two numbers whose order is that of the bytes: two
 // comparisons, no call.
 int compareText(const NameKey& a, const NameKey& b) {
-    std::uint64_t headA, headB;
-    std::uint32_t tailA, tailB;
-    std::memcpy(&headA, a.text, 8);
-    std::memcpy(&headB, b.text, 8);
-    std::memcpy(&tailA, a.text + 8, 4);
-    std::memcpy(&tailB, b.text + 8, 4);
-    headA = __builtin_bswap64(headA);
-    headB = __builtin_bswap64(headB);
+    const auto headA = orderedWord<std::uint64_t>(a.text);
+    const auto headB = orderedWord<std::uint64_t>(b.text);
     if (headA != headB) return headA < headB ? -1 : 1;
-    tailA = __builtin_bswap32(tailA);
-    tailB = __builtin_bswap32(tailB);
+    const auto tailA = orderedWord<std::uint32_t>(a.text + 8);
+    const auto tailB = orderedWord<std::uint32_t>(b.text + 8);
     return tailA == tailB ? 0 : tailA < tailB ? -1 : 1;
 }
 
