@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +33,6 @@ struct MemoryFolder {
     int nextFd = FirstMemoryFd;
     unsigned nextTemporary = 0;
     std::size_t readLimit = 0;
-    bool mapped = false;
 };
 
 std::unique_ptr<MemoryFolder> memory;
@@ -124,26 +122,6 @@ ssize_t read(int fd, void* data, std::size_t size) {
     std::memcpy(data, bytes.data() + at, n);
     f->offset = static_cast<long long>(at + n);
     return static_cast<ssize_t>(n);
-}
-
-off_t seek(int fd, off_t offset) {
-    OpenMemoryFile* f = openedInMemory(fd);
-    if (!f) return ::lseek(fd, offset, SEEK_SET);
-    if (offset < 0) return fail(EINVAL);
-    f->offset = offset;
-    return offset;
-}
-
-const char* mapForReading(int fd, std::size_t size) {
-    if (size == 0) return nullptr;
-    if (OpenMemoryFile* f = openedInMemory(fd))
-        return memory->mapped && size <= f->bytes->size() ? f->bytes->data() : nullptr;
-    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    return bytes == MAP_FAILED ? nullptr : static_cast<const char*>(bytes);
-}
-
-void unmap(int fd, const char* bytes, std::size_t size) {
-    if (!openedInMemory(fd)) ::munmap(const_cast<char*>(bytes), size);
 }
 
 ssize_t write(int fd, const void* data, std::size_t size) {
@@ -247,12 +225,4 @@ void clearMemoryFiles() {
 
 void setMemoryReadLimit(std::size_t bytes) {
     memory->readLimit = bytes;
-}
-
-void setMemoryMapping(bool mapped) {
-    memory->mapped = mapped;
-}
-
-bool memoryFilesMapped() {
-    return memory && memory->mapped;
 }

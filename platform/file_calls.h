@@ -18,13 +18,6 @@ int stat(const char* path, struct stat* st);
 int open(const char* path, int flags);
 int fstat(int fd, struct stat* st);
 ssize_t read(int fd, void* data, std::size_t size);
-// Moves the offset of the next read or write.
-off_t seek(int fd, off_t offset);
-// The file's first `size` bytes, mapped read-only (a private mapping), or
-// null where the file cannot be mapped: a memory file is read, unless the
-// tests asked for memory files to be mapped.
-const char* mapForReading(int fd, std::size_t size);
-void unmap(int fd, const char* bytes, std::size_t size);
 ssize_t write(int fd, const void* data, std::size_t size);
 ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
 int fsync(int fd);
@@ -59,7 +52,3 @@ void clearMemoryFiles();
 // At most this many bytes per read from now on (0: as many as asked), as a
 // pipe or a network file system may deliver them.
 void setMemoryReadLimit(std::size_t bytes);
-// Whether memory files are mapped for a scan, as a file on disk is, and
-// whatever their size (false at first: they are read).
-void setMemoryMapping(bool mapped);
-bool memoryFilesMapped();

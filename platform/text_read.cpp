@@ -1,9 +1,7 @@
 // Reading text files: texts up to CR, line skips and integers, with 1Ah as
 // the end of the file. Reads go through a large buffer, since the comment
-// lookup reads the whole database on every cursor key; a large database it
-// looks at in a mapping instead, without the copy.
+// lookup reads the whole database on every cursor key.
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +13,6 @@
 #include "platform/fault_hook.h"
 #include "platform/file_calls.h"
 #include "platform/file_open.h"
-#include "platform/file_view.h"
-#include "platform/line_pass.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -54,13 +50,6 @@ void placeWindow(TextFileState& s, ReadBuffer larger = {}) {
     s.bufferOffset = first - static_cast<long long>(s.start);
 }
 
-// Ends the program with the report of the failed call (errno).
-[[noreturn]] void readFailed(const TextFileState& s, const char* operation) {
-    const int error = errno;
-    runtimeError(dosworld::dosError(error), operation,
-                 faultSubject(s.dosPath, s.hostPath, hostReason(error)));
-}
-
 // Reads until at least `wanted` bytes are in the window or the file ends.
 // A 1Ah ends the data where it stands: the bytes behind it never enter the
 // window, so the line scans below look for CR alone.
@@ -73,7 +62,11 @@ void refill(TextFileState& s, std::size_t wanted, const char* operation) {
                         ? -1
                         : filecall::read(s.fd, s.buffer.data() + s.end, s.buffer.size() - s.end);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readFailed(s, operation);
+        if (n < 0) {
+            const int error = errno;
+            runtimeError(dosworld::dosError(error), operation,
+                         faultSubject(s.dosPath, s.hostPath, hostReason(error)));
+        }
         const char* fresh = s.buffer.data() + s.end;
         const void* ctrlZ = std::memchr(fresh, CtrlZ, static_cast<std::size_t>(n));
         if (n == 0 || ctrlZ) s.ended = true;
@@ -183,6 +176,42 @@ void textSkipLine(TextFile& f) {
 
 namespace {
 
+// The key a lookup looks for at the start of each line. Its first eight
+// bytes are tested as one word, so a line that differs early costs one
+// comparison and no call.
+class LineKey {
+  public:
+    LineKey(std::string_view key, std::size_t maxChars) : key_(key) {
+        // A text stops before its CR, so a key holding one begins no line.
+        canMatch_ = !key.empty() && key.size() <= maxChars &&
+                    std::memchr(key.data(), '\r', key.size()) == nullptr;
+        unsigned char bytes[8] = {}, ones[8] = {};
+        const std::size_t n = std::min<std::size_t>(key.size(), 8);
+        std::memcpy(bytes, key.data(), n);
+        std::memset(ones, 0xFF, n);
+        std::memcpy(&prefix_, bytes, 8);
+        std::memcpy(&mask_, ones, 8);
+    }
+    // Whether the line at `line`, with at least the key's length in the
+    // buffer, begins with the key.
+    bool begins(const char* line) const {
+        return canMatch_ && line[0] == key_[0] && std::memcmp(line, key_.data(), key_.size()) == 0;
+    }
+    // The same, where at least eight bytes follow `line` in the buffer.
+    bool beginsWide(const char* line) const {
+        std::uint64_t word;
+        std::memcpy(&word, line, 8);
+        return canMatch_ && ((word ^ prefix_) & mask_) == 0 &&
+               std::memcmp(line, key_.data(), key_.size()) == 0;
+    }
+
+  private:
+    std::string_view key_;
+    bool canMatch_ = false;
+    std::uint64_t prefix_ = 0;
+    std::uint64_t mask_ = 0;
+};
+
 // Passes over the run of lines at `line` that are `length` bytes long with a
 // lone CR, as the records of a database are, without a search per line:
 // each line's last byte is checked for its CR and then blanked out, after
@@ -216,68 +245,16 @@ char* passEqualLines(char* line, const char* end, std::size_t length, const Line
     return line + passed * length;
 }
 
-// Below this many bytes still to read, a file is read: the mapping's
-// faults then cost as much as the copy they spare.
-constexpr std::size_t SmallestView = 8 * ReadChunk;
-
-struct ViewScan {
-    const LineKey* key;
-    std::size_t from;  // where the scan begins
-    ReadBuffer* buffer;
-    std::size_t wanted;    // bytes from `stop` on that go to the window
-    std::size_t stop = 0;  // the first line left to the reader
-    std::size_t spot = 0;  // where in the buffer it went
-    std::size_t copied = 0;
-};
-
-void scanView(const char* bytes, std::size_t size, void* context) {
-    ViewScan& v = *static_cast<ViewScan*>(context);
-    v.stop = passWholeLines(bytes, size, v.from, *v.key);
-    v.spot = alignedSpot(*v.buffer, static_cast<long long>(v.stop));
-    v.copied = std::min({size - v.stop, v.wanted, v.buffer->size() - v.spot});
-    std::memcpy(v.buffer->data() + v.spot, bytes + v.stop, v.copied);
-}
-
-// Passes over the lines ahead that the key cannot begin, looking at the
-// system's own pages of the file through a mapping instead of copying them
-// into the buffer; the window then holds the first line left, and the
-// reading goes on behind it. Where the file cannot be mapped, or shrinks
-// under the scan, nothing has moved and the reading does it all.
-void passInView(TextFileState& s, const LineKey& key, std::size_t maxChars, const char* operation) {
-    const long long from = s.bufferOffset + static_cast<long long>(s.end);
-    struct stat st;
-    if (filecall::fstat(s.fd, &st) != 0 || st.st_size <= from) return;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (!memoryFilesMapped() && size - static_cast<std::size_t>(from) <= SmallestView) return;
-    // The view stands for the reads it spares, and fails as they would.
-    if (faulted(FaultPoint::Read)) readFailed(s, operation);
-    // The found line's text and a page behind it: reading it then needs no
-    // further call.
-    ViewScan v{&key, static_cast<std::size_t>(from), &s.buffer,
-               std::min(maxChars, ReadChunk / 2) + Page};
-    if (!scanFileView(s.fd, size, scanView, &v)) return;
-    s.start = v.spot;
-    s.end = v.spot + v.copied;
-    s.bufferOffset = static_cast<long long>(v.stop) - static_cast<long long>(v.spot);
-    if (const void* ctrlZ = std::memchr(s.buffer.data() + s.start, CtrlZ, v.copied)) {
-        s.end = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - s.buffer.data());
-        s.ended = true;
-    } else if (filecall::seek(s.fd, static_cast<off_t>(v.stop + v.copied)) < 0) {
-        readFailed(s, operation);
-    }
-}
-
 }  // namespace
 
 // The lookup's scan of a whole file: each line is tested where it begins,
-// in a view of the file or in the buffer itself, and passed over with one
-// search for its CR, or with a run of lines of the same length at once. A
-// failing read is reported as the text read it stands for.
+// in the buffer itself, and passed over with one search for its CR, or
+// with a run of lines of the same length at once. A failing read is
+// reported as the text read it stands for.
 std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t maxChars) {
     constexpr const char* Operation = "textRead";
     TextFileState& s = openedForReading(f, "textRead");
     const LineKey lineKey(key, maxChars);
-    if (s.start == s.end && !s.ended) passInView(s, lineKey, maxChars, Operation);
     // A run needs room for the key and for the eight bytes tested as one.
     const std::size_t shortestRun = std::max<std::size_t>(key.size(), 8) + 1;
     for (;;) {

@@ -4,8 +4,7 @@
 // way; the scan must find the same line and leave the reader at the same
 // place, or the program stops. The file is held in memory and delivered in
 // reads of a chosen size, so that the reader's window ends everywhere
-// without files of megabytes, or scanned whole in a view, as a large file
-// on disk is.
+// without files of megabytes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t keyLength = 1 + data[4] % 12;
     const std::size_t maxChars = data[5] < 128 ? 152 : 1 + data[5] % 160;
     const bool withHeader = (data[6] & 1) != 0;
-    const bool inView = (data[6] & 2) != 0;
     // 0: whole reads, as from a disk; else reads of 1 to 4,096 bytes.
     const std::size_t readLimit = data[7] < 64 ? 0 : 1 + (data[7] * 97 + (data[6] >> 1)) % 4096;
 
@@ -73,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     setMemoryFile("T.DAT", file);
     setMemoryReadLimit(readLimit);
-    setMemoryMapping(inView);
 
     if (!(foundByScan("C:\\T.DAT", key, maxChars) == foundLineByLine("C:\\T.DAT", key, maxChars)))
         std::abort();

@@ -63,7 +63,6 @@ void holdFilesInMemory(std::initializer_list<std::string_view> names) {
     }
     clearMemoryFiles();
     setMemoryReadLimit(0);
-    setMemoryMapping(false);
 }
 
 MemoryConsole& resetFuzzWorldInMemory(std::initializer_list<std::string_view> names) {
