@@ -4,6 +4,10 @@ complete, a key until the terminal is up to date, the bytes each key costs,
 and the peak resident size. Prints one JSON object.
 
 Usage: terminal_session.py KOLVE_BINARY WORK_DIR
+
+BENCH_RUNS sets the run count (7); BENCH_ONLY=keys measures the keys alone,
+without the start-ups, while working on what a key costs, and
+BENCH_DATABASES=10000,100000 only the databases named.
 """
 
 import json
@@ -364,7 +368,8 @@ def main():
     runs = int(os.environ.get("BENCH_RUNS", "7"))
     out = {"cores": os.cpu_count(), "runs": runs, "runs_largest": runs_at(SIZES[-1], runs),
            "load_before": os.getloadavg()[0], "startup": {}, "keys": {}, "reads": {}}
-    for layout, _ in worlds.LAYOUTS:
+    only_keys = os.environ.get("BENCH_ONLY") == "keys"
+    for layout, _ in [] if only_keys else worlds.LAYOUTS:
         for size in SIZES:
             w = worlds.make_world(os.path.join(work, "%s-%d" % (layout, size)), layout, size)
             print("start-up %s %d" % (layout, size), file=sys.stderr)
@@ -372,7 +377,10 @@ def main():
             if size == 20000:
                 out["first_visit_%s" % layout] = first_visits(binary, w, runs)
             shutil.rmtree(w["root"])
+    chosen = os.environ.get("BENCH_DATABASES")
     for key, records, piece in DATABASES:
+        if chosen and key not in chosen.split(","):
+            continue
         w = worlds.make_world(os.path.join(work, "keys-" + key), "mixed", 1025, records, piece)
         print("keys %s" % key, file=sys.stderr)
         out["keys"][key] = key_costs(binary, w["root"], w["home"], runs)
