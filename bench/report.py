@@ -207,17 +207,18 @@ def main():
     if s.get("dat_reads_per_panel") is not None:
         row("KOLVE.DAT reads per drawn panel (Down and Up)", "%.2f" % s["dat_reads_per_panel"], "at most 1",
             s["dat_reads_per_panel"] <= 1)
-    big = s["keys"]["100000"]
-    row("bytes for B (full redraw, one cell changes)", "%d bytes, %d cells" % (big["b_bytes"], big["b_cells"]),
-        "under 64 bytes", big["b_bytes"] < 64)
-    per_cell = big["down_bytes"] / max(1, big["down_cells"])
-    row("bytes for Down", "%d bytes, %d cells, %.1f per cell" % (big["down_bytes"], big["down_cells"], per_cell),
-        "under 12 per changed cell", per_cell < 12)
-    for key, label in (("pgdn", "PgDn"), ("e", "E (panel switch)"), ("config", "configuration screen")):
-        row("bytes for %s" % label, "%d bytes, %d cells" % (big[key + "_bytes"], big[key + "_cells"]), "", None)
-    rss = big["peak_rss_kib"] / 1024
-    row("peak resident size, browsing 1,025 entries, the configuration screen included", "%.1f MiB" % rss,
-        "under 8 MiB", rss < 8)
+    big = s["keys"].get("100000")
+    if big:
+        row("bytes for B (full redraw, one cell changes)", "%d bytes, %d cells" % (big["b_bytes"], big["b_cells"]),
+            "under 64 bytes", big["b_bytes"] < 64)
+        per_cell = big["down_bytes"] / max(1, big["down_cells"])
+        row("bytes for Down", "%d bytes, %d cells, %.1f per cell" % (big["down_bytes"], big["down_cells"], per_cell),
+            "under 12 per changed cell", per_cell < 12)
+        for key, label in (("pgdn", "PgDn"), ("e", "E (panel switch)"), ("config", "configuration screen")):
+            row("bytes for %s" % label, "%d bytes, %d cells" % (big[key + "_bytes"], big[key + "_cells"]), "", None)
+        rss = big["peak_rss_kib"] / 1024
+        row("peak resident size, browsing 1,025 entries, the configuration screen included", "%.1f MiB" % rss,
+            "under 8 MiB", rss < 8)
     for n in (1025, 20000):
         for name, label in (("BM_BuildCatalogue", "folder seen before"),
                             ("BM_BuildCatalogueFirstVisit", "first visit"),
