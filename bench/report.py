@@ -66,6 +66,10 @@ small pages and every later read of it slower) is shown beside, labelled.
   folder's entries; mc: its panels). The three programs take turns run by
   run, so that the load of the moment weighs on all alike; the median of
   the runs, each program ended with its own quit key.
+- **Long names against 8.3 names**: KOLVE's start-up in the 8.3 mixed
+  and the long-names folders of 1,025 entries, the two taking turns run by
+  run (twice the run count each), so that both meet the same load; the
+  start-up rows above take each layout in a phase of its own.
 - **Peak resident size**: VmHWM of each process once its first frame is
   complete, the median of the start-up runs.
 - **No cliff**: the start-up cost per entry, (start-up at N entries minus
@@ -169,6 +173,15 @@ def twenty_thousand_rows(s, row):
                 "KOLVE %s; nnn %s; ratio %.2f" % (ms(k), ms(n), k / n), "at most 1.2x nnn", k / n <= 1.2)
 
 
+def long_name_rows(s, row):
+    t = s.get("long_against_short")
+    if t:
+        ratio = t["long"] / t["mixed"]
+        row("start-up, 1,025 long names against 1,025 8.3 names, in turn",
+            "long %s; 8.3 %s; ratio %.2f" % (ms(t["long"]), ms(t["mixed"]), ratio), "at most 1.2x",
+            ratio <= 1.2)
+
+
 def down_rows(s, row):
     for key, label, limit in (("10000", "10,000 records", 2.0), ("100000", "100,000 records", 1.5),
                               ("1000000", "1,000,000 records", 1.5),
@@ -200,6 +213,7 @@ def main():
         rows.append("| %s | %s | %s | %s |" % (what, figure, target, mark(ok) if ok is not None else "—"))
 
     startup_rows(s, row)
+    long_name_rows(s, row)
     memory_rows(s, row)
     cliff_rows(s, row)
     twenty_thousand_rows(s, row)

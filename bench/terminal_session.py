@@ -194,6 +194,18 @@ def startups(binary, world, runs):
             for name, runs_ in taken.items()}
 
 
+def paired_startups(binary, worlds_, runs):
+    """Median start-up of KOLVE in each of the worlds, the worlds taking
+    turns run by run, so that the load of the moment weighs on each alike."""
+    for w in worlds_.values():
+        kolve_once(binary, w)
+    taken = {name: [] for name in worlds_}
+    for _ in range(runs):
+        for name, w in worlds_.items():
+            taken[name].append(kolve_once(binary, w)[0])
+    return {name: statistics.median(t) for name, t in taken.items()}
+
+
 def first_visits(binary, world, runs):
     """Enter on the folder from its parent: KOLVE browsing C:\\ with the
     cursor on IMAGES, nnn started in the parent with its cursor there; the
@@ -376,6 +388,14 @@ def main():
             out["startup"]["%s/%d" % (layout, size)] = startups(binary, w, runs_at(size, runs))
             if size == 20000:
                 out["first_visit_%s" % layout] = first_visits(binary, w, runs)
+            shutil.rmtree(w["root"])
+    if not only_keys:
+        # The same folder size with 8.3 and with long host names, in turn.
+        paired = {layout: worlds.make_world(os.path.join(work, "paired-" + layout), layout, 1025)
+                  for layout in ("mixed", "long")}
+        print("start-up 1,025 entries, 8.3 and long names in turn", file=sys.stderr)
+        out["long_against_short"] = paired_startups(binary, paired, 2 * runs)
+        for w in paired.values():
             shutil.rmtree(w["root"])
     chosen = os.environ.get("BENCH_DATABASES")
     for key, records, piece in DATABASES:
