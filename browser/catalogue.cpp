@@ -127,10 +127,9 @@ void resetCatalogue() {
 bool isImage(const SearchRec& rec) {
     constexpr std::uint8_t special = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     if ((rec.attr & special) != 0) return false;
-    const std::size_t dot = rec.name.find('.');
-    if (dot == std::string::npos) return false;
-    const std::string_view ext = std::string_view(rec.name).substr(dot + 1);
-    return ext == "ATR" || ext == "XFD" || ext == "PRO";
+    for (std::string_view pattern : {"*.ATR", "*.XFD", "*.PRO"})
+        if (matchesPattern(pattern, rec.name)) return true;
+    return false;
 }
 
 // One look at each entry: the "*.*" search with directories included

@@ -127,34 +127,18 @@ std::string atariText(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
-namespace {
-
 // The cell in place: a tree of thousands of entries makes each without a
 // string of its own.
-void fillEntryCell(char (&cell)[EntryWidth], char flag, std::string_view name,
-                   std::string_view extension, std::string_view size) {
+void EntryCells::add(char flag, std::string_view name, std::string_view extension,
+                     std::string_view size) {
+    char cell[EntryWidth];
     std::memset(cell, ' ', sizeof cell);
     cell[0] = flag;
     name.substr(0, 8).copy(cell + 1, 8);
     extension.substr(0, 3).copy(cell + 10, 3);
     size = size.substr(0, EntryWidth - 15);  // columns 15 to 23, the last blank
     size.copy(cell + EntryWidth - 1 - size.size(), size.size());
-}
-
-}  // namespace
-
-void EntryCells::add(char flag, std::string_view name, std::string_view extension,
-                     std::string_view size) {
-    char cell[EntryWidth];
-    fillEntryCell(cell, flag, name, extension, size);
     text_.append(cell, sizeof cell);
-}
-
-std::string entryCell(char flag, std::string_view name, std::string_view extension,
-                      std::string_view size) {
-    char cell[EntryWidth];
-    fillEntryCell(cell, flag, name, extension, size);
-    return std::string(cell, sizeof cell);
 }
 
 bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {

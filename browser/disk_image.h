@@ -95,9 +95,6 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
 bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
 void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
 
-// One entry cell on its own, as EntryCells::add makes it.
-std::string entryCell(char flag, std::string_view name, std::string_view extension,
-                      std::string_view size);
 // Atari bytes as text: anything but printable ASCII becomes '?'.
 std::string atariText(const std::uint8_t* bytes, std::size_t count);
 

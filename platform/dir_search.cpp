@@ -42,33 +42,13 @@ struct LastFound {
 };
 LastFound lastFound;
 
-// The status of each entry of one listing, read at most once while a
-// SearchBatch lives. A changed directory gets a new listing, and with it
-// statuses read afresh.
-// Eight bytes an entry: a search gives a size of at most 2 GiB, and a mode
-// is sixteen bits.
-struct EntryStatus {
-    std::int32_t size = 0;
-    std::uint16_t mode = 0;
-    bool read = false;
-    bool exists = false;
-};
-struct SharedStatuses {
-    int batches = 0;
-    // The batch's folders are read once, however large.
-    std::unique_ptr<dospath::ListingHold> hold;
-    std::shared_ptr<const dospath::Listing> listing;
-    std::vector<EntryStatus> entries;
-};
-SharedStatuses shared;
-
 std::int32_t cappedSize(off_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
 }
 
-// Fills st from the entry's own status, read now or earlier in this batch.
-// A directory, as the listing names it, needs none: a search gives it no
-// size, and its attributes follow from its kind and name alone.
+// Fills st from the entry's own status. A directory, as the listing names
+// it, needs none: a search gives it no size, and its attributes follow from
+// its kind and name alone.
 bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
     const dospath::ListedName entry = (*s.listing)[index];
     if (entry.directory) {
@@ -77,21 +57,7 @@ bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
         return true;
     }
     const char* host = entry.host.data();  // a listing ends each host name with a zero
-    if (shared.batches == 0) return fstatat(s.directoryFd, host, &st, 0) == 0;
-    if (shared.listing != s.listing) {
-        shared.listing = s.listing;
-        shared.entries.assign(s.listing->size(), EntryStatus{});
-    }
-    EntryStatus& known = shared.entries[index];
-    if (!known.read) {
-        known.read = true;
-        known.exists = fstatat(s.directoryFd, host, &st, 0) == 0;
-        known.mode = known.exists ? static_cast<std::uint16_t>(st.st_mode) : 0;
-        known.size = known.exists ? cappedSize(st.st_size) : 0;
-    }
-    st.st_mode = known.mode;
-    st.st_size = known.size;
-    return known.exists;
+    return fstatat(s.directoryFd, host, &st, 0) == 0;
 }
 
 // '*' takes the rest of its field, '?' exactly one character.
@@ -209,14 +175,6 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
     rec.state = std::move(s);
     return step(rec);
-}
-
-SearchBatch::SearchBatch() {
-    if (shared.batches++ == 0) shared.hold = std::make_unique<dospath::ListingHold>();
-}
-
-SearchBatch::~SearchBatch() {
-    if (--shared.batches == 0) shared = SharedStatuses{};
 }
 
 int findNext(SearchRec& rec) {

@@ -124,16 +124,6 @@ std::size_t searchSize(const SearchRec& rec);
 // The host name of the entry a search found at `place` (as SearchRec::place
 // gives it, not 0), valid while the search lives.
 std::string_view foundHostName(const SearchState& search, std::uint32_t place);
-// While one lives, searches of a directory that has not changed meanwhile
-// read each entry's status once and share it, for a caller that looks at
-// one directory with several patterns in one go. Nothing outlives it.
-class SearchBatch {
-  public:
-    SearchBatch();
-    ~SearchBatch();
-    SearchBatch(const SearchBatch&) = delete;
-    SearchBatch& operator=(const SearchBatch&) = delete;
-};
 // While a directory listing has taken longer than half a second, `report`
 // is told the entries read so far, a few times a second and never for each
 // entry. Null: nobody is told.

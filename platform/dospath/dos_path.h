@@ -118,16 +118,4 @@ void forgetListings();
 using ListingObserver = int (*)(std::size_t entriesRead);
 void setListingObserver(ListingObserver observer);
 
-// While one lives, no listing used since the outermost one began is dropped
-// from the cache to make room, however large: a caller that looks at one
-// large folder several times (the folder and the parents its path passes
-// through) reads each of them once.
-class ListingHold {
-  public:
-    ListingHold();
-    ~ListingHold();
-    ListingHold(const ListingHold&) = delete;
-    ListingHold& operator=(const ListingHold&) = delete;
-};
-
 }  // namespace dospath

@@ -75,8 +75,6 @@ void giveBackFreeMemory() {
 struct ListingCache {
     std::map<std::string, CachedListing> listings;
     unsigned long uses = 0;
-    int holds = 0;
-    unsigned long heldSince = 0;  // listings used from this use on are kept
 };
 
 ListingCache& cache() {
@@ -85,11 +83,11 @@ ListingCache& cache() {
 }
 
 // The least recently used listing that may go to make room; end() when
-// every other listing is held or is `kept`.
+// the only one is `kept`.
 std::map<std::string, CachedListing>::iterator evictable(ListingCache& c, const std::string& kept) {
     auto oldest = c.listings.end();
     for (auto it = c.listings.begin(); it != c.listings.end(); ++it) {
-        if (it->first == kept || (c.holds > 0 && it->second.lastUsed >= c.heldSince)) continue;
+        if (it->first == kept) continue;
         if (oldest == c.listings.end() || it->second.lastUsed < oldest->second.lastUsed)
             oldest = it;
     }
@@ -136,15 +134,6 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
         c.listings.erase(it);
     }
     return listing;
-}
-
-ListingHold::ListingHold() {
-    ListingCache& c = cache();
-    if (c.holds++ == 0) c.heldSince = c.uses + 1;
-}
-
-ListingHold::~ListingHold() {
-    --cache().holds;
 }
 
 void forgetListings() {

@@ -335,7 +335,11 @@ TEST(DiskDirectory, EntriesRunDownEachColumnOfTheReport) {
     directory.sections.push_back(std::move(section));
     directory.tail = {"TAIL"};
     const DiskFacts facts{{"FACT"}, {}};
-    const auto cell = [](const char* name) { return entryCell(' ', name, "", "1"); };
+    const auto cell = [](const char* name) {
+        EntryCells one;
+        one.add(' ', name, "", "1");
+        return std::string(one[0]);
+    };
     // A line ends where its last cell's text does.
     const auto row = [](const std::string& line) {
         return line.substr(0, line.find_last_not_of(' ') + 1);
@@ -366,7 +370,9 @@ TEST(DiskDirectory, EntryCellsKeepTheirColumnsWhateverTheFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string cell = entryCell(c.flag, c.base, c.extension, c.size);
+        EntryCells cells;
+        cells.add(c.flag, c.base, c.extension, c.size);
+        const std::string cell(cells[0]);
         EXPECT_EQ(cell, c.cell);
         EXPECT_EQ(cell.size(), static_cast<std::size_t>(EntryWidth));
     }

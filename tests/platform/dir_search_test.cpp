@@ -1,12 +1,6 @@
-// Searches inside a SearchBatch: one status read per entry while the
-// directory stays as it was, and nothing of it kept past the batch or
-// carried over to a changed or another directory.
-#include <unistd.h>
-
+// What a search hands a caller that keeps many of its entries.
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,45 +16,8 @@ class DirSearchTest : public KolveTest {
         makeDirectory(onC("A"));
         makeDirectory(onC("B"));
         writeFile(onC("A/GAME.ATR"), "1234");
-        writeFile(onC("B/GAME.ATR"), "12345678");
-        // A directory changed within the last moments is read afresh on every
-        // search; these must be old enough to have their listings kept.
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    }
-
-    // The size the search gives for the one name the pattern finds, -1 if none.
-    std::int32_t sizeFound(std::string_view pattern) {
-        SearchRec rec;
-        return findFirst(pattern, AttrArchive, rec) == 0 ? rec.size : -1;
     }
 };
-
-TEST_F(DirSearchTest, ABatchReadsAnEntryOnceAndForgetsItAtItsEnd) {
-    {
-        SearchBatch batch;
-        EXPECT_EQ(sizeFound("C:\\A\\*.*"), 4);
-        writeFile(onC("A/GAME.ATR"), "1234567890");  // the folder itself is unchanged
-        EXPECT_EQ(sizeFound("C:\\A\\*.ATR"), 4);
-    }
-    EXPECT_EQ(sizeFound("C:\\A\\*.ATR"), 10);
-}
-
-TEST_F(DirSearchTest, AChangedDirectoryIsReadAfreshWithinABatch) {
-    SearchBatch batch;
-    EXPECT_EQ(sizeFound("C:\\A\\*.*"), 4);
-    writeFile(onC("A/GAME.ATR"), "1234567890");
-    writeFile(onC("A/NEW.XFD"), "12");
-    EXPECT_EQ(sizeFound("C:\\A\\*.XFD"), 2);
-    EXPECT_EQ(sizeFound("C:\\A\\*.ATR"), 10);
-}
-
-TEST_F(DirSearchTest, EachDirectoryOfABatchHasItsOwnEntries) {
-    SearchBatch batch;
-    EXPECT_EQ(sizeFound("C:\\A\\*.ATR"), 4);
-    EXPECT_EQ(sizeFound("C:\\B\\*.ATR"), 8);
-    EXPECT_EQ(sizeFound("C:\\A\\*.ATR"), 4);
-    EXPECT_EQ(sizeFound("C:\\B\\*.ATR"), 8);
-}
 
 // A caller that keeps many entries keeps each one's place: the place leads
 // back to the entry's own host name for as long as the search lives, long

@@ -129,7 +129,6 @@ TEST_F(WildcardTest, ASearchTellsDirectoriesFilesAndLinksApart) {
     symlink(onC("UTILS").c_str(), onC("GAMES/TODIR").c_str());
     symlink(onC("GAMES/IMAGE.ATR").c_str(), onC("GAMES/TOFILE.ATR").c_str());
     symlink(onC("GAMES/GONE.ATR").c_str(), onC("GAMES/DANGLING.ATR").c_str());
-    SearchBatch oneLook;
     SearchRec rec;
     std::vector<std::tuple<std::string, int, std::int32_t>> seen;
     for (int found = findFirst("C:\\GAMES\\*.*", AttrDirectory, rec); found == 0;
