@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/dosbox_view.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
+#include "platform/host_tree.h"
 #include "platform/process_runner.h"
 
 namespace {
@@ -82,6 +82,20 @@ bool isMountable(std::string_view folder) {
     return true;
 }
 
+// A new file in the run's own folder, written whole or reported as failed.
+bool writePrivateFile(const std::string& hostPath, const std::string& bytes) {
+    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
 // The private folder of one run, gone afterwards whatever happened.
 class RunFolder {
   public:
@@ -90,10 +104,7 @@ class RunFolder {
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/kolve-dosbox-XXXXXX";
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
-    ~RunFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
+    ~RunFolder() { removeHostTree(path_); }
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
     const std::string& path() const { return path_; }
@@ -170,11 +181,9 @@ ProgramStart runInDosBox(std::string_view program, std::string_view tail) {
     DosBoxView view(program, currentDirectory());
     if (view.driveMap().empty()) return ProgramStart::Refused;
     std::string configuration = folder.path() + "/kolve.conf";
-    {
-        std::ofstream out(configuration, std::ios::binary);
-        out << dosboxConfiguration(view.driveMap(), currentDirectory(), program, tail);
-        if (!out.good()) return ProgramStart::Refused;
-    }
+    if (!writePrivateFile(configuration,
+                          dosboxConfiguration(view.driveMap(), currentDirectory(), program, tail)))
+        return ProgramStart::Refused;
     std::vector<std::string> arguments{dosbox};
     const char* own = std::getenv("KOLVE_DOSBOX_CONF");
     if (own && *own) arguments.insert(arguments.end(), {"-conf", own});

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -19,8 +18,7 @@
 #include "platform/dos.h"
 #include "platform/dos_world.h"
 #include "platform/dospath/upper_case.h"
-
-namespace fs = std::filesystem;
+#include "platform/host_tree.h"
 
 namespace {
 
@@ -77,8 +75,7 @@ class ViewBuilder {
     // the folders of the plan made and filled the same way.
     void fill(const std::string& dosFolder, const std::string& hostFolder,
               const std::string& viewFolder) {
-        std::error_code error;
-        fs::create_directory(viewFolder, error);
+        ::mkdir(viewFolder.c_str(), 0700);
         folders_.emplace_back(viewFolder, hostFolder);
         std::set<std::string> made;
         for (const std::string& folder : plan_.folders)
@@ -90,14 +87,14 @@ class ViewBuilder {
                 const std::string name(entry.dos);
                 std::string dos = childOf(dosFolder, name);
                 if (made.count(name) || plan_.heldFiles.count(dos)) continue;
-                fs::create_symlink(hostFolder + "/" + std::string(entry.host),
-                                   viewFolder + "/" + name, error);
+                ::symlink((hostFolder + "/" + std::string(entry.host)).c_str(),
+                          (viewFolder + "/" + name).c_str());
             }
         }
         for (const auto& [dos, host] : plan_.heldFiles) {
             if (folderOf(dos) != dosFolder || host.empty()) continue;
             std::string name = dos.substr(dos.rfind('\\') + 1);
-            if (!made.count(name)) fs::create_symlink(host, viewFolder + "/" + name, error);
+            if (!made.count(name)) ::symlink(host.c_str(), (viewFolder + "/" + name).c_str());
         }
         for (const std::string& name : made) {
             std::string dos = childOf(dosFolder, name);
@@ -119,14 +116,13 @@ bool isViewFolder(const std::string& path,
 
 // A file or folder the tool made in the view goes to the host folder it
 // stands for, unless that already has an entry of its name.
-void carryBack(const fs::path& made, const std::string& hostFolder) {
-    std::error_code error;
-    fs::path target = fs::path(hostFolder) / made.filename();
-    if (hostFolder.empty() || fs::symlink_status(target, error).type() != fs::file_type::not_found)
-        return;
-    fs::rename(made, target, error);
-    if (!error) return;
-    fs::copy(made, target, fs::copy_options::recursive, error);
+void carryBack(const std::string& made, const std::string& name, const std::string& hostFolder) {
+    if (hostFolder.empty()) return;
+    std::string target = hostFolder + "/" + name;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return;
+    // Another file system: copied, and the view's own goes with the view.
+    if (::rename(made.c_str(), target.c_str()) != 0 && errno == EXDEV) copyHostTree(made, target);
 }
 
 }  // namespace
@@ -155,29 +151,28 @@ DosBoxView::DosBoxView(std::string_view program, std::string_view currentDirecto
 DosBoxView::~DosBoxView() {
     if (root_.empty()) return;
     for (const auto& [viewFolder, hostFolder] : folders_) {
-        std::error_code error;
-        for (fs::directory_iterator it(viewFolder, error), end; !error && it != end;
-             it.increment(error)) {
-            if (it->is_symlink() || isViewFolder(it->path().string(), folders_)) continue;
-            carryBack(it->path(), hostFolder);
+        for (const std::string& name : hostFolderNames(viewFolder)) {
+            std::string made = viewFolder + "/" + name;
+            struct stat info {};
+            if (::lstat(made.c_str(), &info) != 0 || S_ISLNK(info.st_mode) ||
+                isViewFolder(made, folders_))
+                continue;
+            carryBack(made, name, hostFolder);
         }
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    removeHostTree(root_);
 }
 
 void removeLeftoverViews(const std::string& base) {
-    std::error_code error;
-    for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+    for (const std::string& name : hostFolderNames(base)) {
         if (name.compare(0, ViewPrefix.size(), ViewPrefix) != 0) continue;
         long pid = std::strtol(name.c_str() + ViewPrefix.size(), nullptr, 10);
+        std::string path = base + "/" + name;
         struct stat info {};
-        if (pid <= 0 || ::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        if (pid <= 0 || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != ::getuid())
             continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
+        removeHostTree(path);
     }
 }

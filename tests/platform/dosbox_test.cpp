@@ -1,6 +1,7 @@
 #include "platform/dosbox.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,6 +362,43 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"kolve-view-1-AbCdEf"});
     EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "another game");
+}
+
+// With the views on another file system than the drives (a tmpfs TMPDIR),
+// what the tool made cannot be renamed into place: it is copied, folder and
+// all, and the view still goes.
+TEST_F(DosBoxTest, WhatAToolMakesIsCopiedBackFromAnotherFileSystem) {
+    struct stat shm {
+    }, drive{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().c_str(), &drive) != 0 ||
+        shm.st_dev == drive.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/kolve-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path tmp = pattern;
+    ScopedVariable tmpdir("TMPDIR", tmp.string());
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    writeFile(onC("IMAGES/OLD.TXT"), "old");
+    writeRunnable(root() / "bin" / "dosbox",
+                  "#!/bin/sh\n"
+                  "while [ $# -gt 0 ]; do\n"
+                  "  if [ \"$1\" = -conf ]; then shift; sed -n 's/^mount C \"\\(.*\\)\"$/\\1/p' "
+                  "\"$1\" > mounts; fi\n"
+                  "  shift\ndone\n"
+                  "c=$(cat mounts)\n"
+                  "mkdir \"$c/IMAGES/SAVES\" && echo one > \"$c/IMAGES/SAVES/ONE.SAV\"\n"
+                  "echo new > \"$c/IMAGES/NEW.TXT\"\n"
+                  "echo changed > \"$c/IMAGES/OLD.TXT\"\n");
+    ScopedVariable variable("KOLVE_DOSBOX", (root() / "bin" / "dosbox").string());
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+
+    execProgram("C:\\TOOLS\\XF.COM", "");
+
+    EXPECT_EQ(readFile(onC("IMAGES/NEW.TXT")), "new\n");
+    EXPECT_EQ(readFile(onC("IMAGES/SAVES/ONE.SAV")), "one\n");
+    EXPECT_EQ(readFile(onC("IMAGES/OLD.TXT")), "changed\n") << "written through the view's link";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the view is gone";
+    fs::remove_all(tmp);
 }
 
 // Eight drives on a DOS tool's line: the whole words that fit reach DOSBox,
