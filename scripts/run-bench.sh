@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh nnn mc strace python3-pyte
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVE_TESTS=OFF >/dev/null
+# The package's own build (Release), with symbols for a profiler.
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
+    -DKOLVE_TESTS=OFF >/dev/null
 cmake --build build-bench -j "${JOBS:-4}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
