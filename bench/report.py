@@ -59,6 +59,8 @@ small pages and every later read of it slower) is shown beside, labelled.
 
 ## How each figure is taken
 
+KOLVE is the package's own build (Release), with symbols for a profiler.
+
 - **Start-up**: the real binary (and nnn, and mc) forked into an 80x25
   pseudo-terminal in the measured folder; the time runs from the fork until
   the last byte of the burst that completes the first frame has arrived
