@@ -75,6 +75,19 @@ class DosBoxTest : public KolveTest {
                                 "printf 'cwd=%s\\n' \"$(pwd -P)\" >> \"$out\"\n");
         return path;
     }
+    // A DOSBox that writes the drives its configuration mounts, a line
+    // "LETTER FOLDER" each, to the file "mounts", then runs `body`; it is
+    // the one KOLVE_DOSBOX names while the variable lives.
+    void writeMountingDosBox(const std::string& body) {
+        writeRunnable(root() / "bin" / "dosbox",
+                      "#!/bin/sh\n"
+                      "while [ $# -gt 0 ]; do\n"
+                      "  if [ \"$1\" = -conf ]; then shift; sed -n 's/^mount \\(.\\) "
+                      "\"\\(.*\\)\"$/\\1 \\2/p' \"$1\" > mounts; fi\n"
+                      "  shift\ndone\n" +
+                          body);
+        fakeDosBox_.emplace("KOLVE_DOSBOX", (root() / "bin" / "dosbox").string());
+    }
     fs::path report() const { return root() / "report.txt"; }
     std::vector<std::string> reportLines() {
         std::vector<std::string> lines;
@@ -88,6 +101,9 @@ class DosBoxTest : public KolveTest {
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+
+  private:
+    std::optional<ScopedVariable> fakeDosBox_;
 };
 
 TEST_F(DosBoxTest, DosProgramsAreToldFromHostPrograms) {
@@ -306,20 +322,13 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     makeDirectory(tmp / ("kolve-view-" + std::to_string(gone) + "-AbCdEf/C"));
     makeDirectory(tmp / "kolve-view-1-AbCdEf");
 
-    writeRunnable(
-        root() / "bin" / "dosbox",
-        "#!/bin/sh\nout='" + report().string() +
-            "'\n"
-            "while [ $# -gt 0 ]; do\n"
-            "  if [ \"$1\" = -conf ]; then shift; sed -n 's/^mount \\(.\\) \"\\(.*\\)\"$/\\1 "
-            "\\2/p' \"$1\" > mounts; fi\n"
-            "  shift\ndone\n"
-            "while read -r letter folder; do\n"
-            "  (cd \"$folder\" && find . -mindepth 1 -printf \"$letter:%P|%l\\n\") >> "
-            "\"$out\"\n"
-            "  [ \"$letter\" = C ] && echo made > \"$folder/IMAGES/NEW.TXT\"\n"
-            "done < mounts\n");
-    ScopedVariable variable("KOLVE_DOSBOX", (root() / "bin" / "dosbox").string());
+    writeMountingDosBox("out='" + report().string() +
+                        "'\n"
+                        "while read -r letter folder; do\n"
+                        "  (cd \"$folder\" && find . -mindepth 1 -printf \"$letter:%P|%l\\n\") >> "
+                        "\"$out\"\n"
+                        "  [ \"$letter\" = C ] && echo made > \"$folder/IMAGES/NEW.TXT\"\n"
+                        "done < mounts\n");
     ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
     auto dosName = [](const fs::path& host) {
         auto listing = dospath::listingOf(host.parent_path().string());
@@ -379,17 +388,11 @@ TEST_F(DosBoxTest, WhatAToolMakesIsCopiedBackFromAnotherFileSystem) {
     ScopedVariable tmpdir("TMPDIR", tmp.string());
     writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
     writeFile(onC("IMAGES/OLD.TXT"), "old");
-    writeRunnable(root() / "bin" / "dosbox",
-                  "#!/bin/sh\n"
-                  "while [ $# -gt 0 ]; do\n"
-                  "  if [ \"$1\" = -conf ]; then shift; sed -n 's/^mount C \"\\(.*\\)\"$/\\1/p' "
-                  "\"$1\" > mounts; fi\n"
-                  "  shift\ndone\n"
-                  "c=$(cat mounts)\n"
-                  "mkdir \"$c/IMAGES/SAVES\" && echo one > \"$c/IMAGES/SAVES/ONE.SAV\"\n"
-                  "echo new > \"$c/IMAGES/NEW.TXT\"\n"
-                  "echo changed > \"$c/IMAGES/OLD.TXT\"\n");
-    ScopedVariable variable("KOLVE_DOSBOX", (root() / "bin" / "dosbox").string());
+    writeMountingDosBox(
+        "c=$(sed -n 's/^C //p' mounts)\n"
+        "mkdir \"$c/IMAGES/SAVES\" && echo one > \"$c/IMAGES/SAVES/ONE.SAV\"\n"
+        "echo new > \"$c/IMAGES/NEW.TXT\"\n"
+        "echo changed > \"$c/IMAGES/OLD.TXT\"\n");
     ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
 
     execProgram("C:\\TOOLS\\XF.COM", "");
