@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/dosbox_view.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
+#include "platform/file_open.h"
 #include "platform/host_tree.h"
 #include "platform/process_runner.h"
 
@@ -86,14 +86,8 @@ bool isMountable(std::string_view folder) {
 bool writePrivateFile(const std::string& hostPath, const std::string& bytes) {
     int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<std::size_t>(put);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
+    const bool written = writeAll(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
 // The private folder of one run, gone afterwards whatever happened.

@@ -34,6 +34,14 @@ int countKind(EntryKind kind) {
     return n;
 }
 
+// The host name behind each DOS name of a folder.
+std::map<std::string, std::string> hostNamesByDosName(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> hostOf;
+    for (const dospath::DosName& name : dospath::dosNamesOf(folder.string()))
+        hostOf[name.dos] = name.host;
+    return hostOf;
+}
+
 class CatalogueTest : public BrowserTest {};
 
 TEST_F(CatalogueTest, OrdersDirectoriesThenImagesThenDrives) {
@@ -372,9 +380,7 @@ TEST_F(CatalogueTest, LongNamesSortByTheirUpperCasedHostNamesWhereverTheyDiffer)
 
     buildCatalogue();
 
-    std::map<std::string, std::string> hostOf;
-    for (const dospath::DosName& name : dospath::dosNamesOf(onC("SET").string()))
-        hostOf[name.dos] = name.host;
+    std::map<std::string, std::string> hostOf = hostNamesByDosName(onC("SET"));
     std::vector<std::string> listed;
     for (int row = 2; row <= state.entryCount; ++row)
         listed.push_back(hostOf[state.catalogue[row].name.str()]);
@@ -413,9 +419,7 @@ TEST_F(CatalogueTest, NamesThatAgreeFarIntoTheirTextSortAsWholeNames) {
 
     buildCatalogue();
 
-    std::map<std::string, std::string> hostOf;
-    for (const dospath::DosName& name : dospath::dosNamesOf(onC("SET").string()))
-        hostOf[name.dos] = name.host;
+    std::map<std::string, std::string> hostOf = hostNamesByDosName(onC("SET"));
     hostOf[".."] = "..";
     using Keyed = std::pair<std::string, std::string>;  // upper-cased host name, DOS name
     std::vector<Keyed> expected, listed;

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,12 +126,7 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
             })) << "the launcher still runs:\n"
                 << pane.screen();
             EXPECT_EQ(slurp(work / "status"), std::to_string(128 + c.signal) + "\n");
-            EXPECT_EQ(pane.value("#{alternate_on}"), "0");
-            EXPECT_EQ(pane.value("#{cursor_flag}"), "1") << "the cursor is hidden";
-            std::istringstream modes(slurp(work / "modes"));
-            std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
-            for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})
-                EXPECT_EQ(flags.count(flag), 1u) << flag << " is off after the end";
+            expectTerminalGivenBack(pane, slurp(work / "modes"));
         }
         EXPECT_EQ(slurp(work / "KOLVE.DAT"), database) << "the half-typed comment is stored";
         EXPECT_EQ(slurp(work / "KOLVE.CFG"), defaultConfiguration());

@@ -13,18 +13,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "platform/console_backend.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/memory_console.h"
-#include "core/launcher_state.h"
 #include "shell/shell.h"
 #include "tests/database/database_fixture.h"
 #include "tests/launch/stand_in_tool.h"
@@ -273,12 +271,7 @@ TEST(SoakTerminalTest, RandomKeysOnATerminalLeaveItSane) {
         pane.literal("q");
         for (int i = 0; i < 50 && slurp(work / "modes").empty(); ++i) usleep(100000);
         EXPECT_EQ(slurp(work / "status"), "0\n") << pane.screen();
-        EXPECT_EQ(pane.value("#{alternate_on}"), "0");
-        EXPECT_EQ(pane.value("#{cursor_flag}"), "1") << "the cursor is hidden";
-        std::istringstream modes(slurp(work / "modes"));
-        std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
-        for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})
-            EXPECT_EQ(flags.count(flag), 1u) << flag << " is off after the end";
+        expectTerminalGivenBack(pane, slurp(work / "modes"));
     }
     std::error_code ignored;
     fs::remove_all(work, ignored);

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -130,6 +132,15 @@ bool Pane::waitForGone(const std::string& text) {
 int Pane::tmux(std::vector<std::string> args, std::string* output) {
     args.insert(args.begin(), {"tmux", "-S", socket_});
     return runProgram(args, env_, output);
+}
+
+void expectTerminalGivenBack(Pane& pane, const std::string& sttyModes) {
+    EXPECT_EQ(pane.value("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.value("#{cursor_flag}"), "1") << "the cursor is hidden";
+    std::istringstream modes(sttyModes);
+    std::set<std::string> flags{std::istream_iterator<std::string>(modes), {}};
+    for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"})
+        EXPECT_EQ(flags.count(flag), 1u) << flag << " is off after the end";
 }
 
 std::string defaultConfiguration() {

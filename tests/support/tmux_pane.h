@@ -44,6 +44,11 @@ std::filesystem::path launcherBinary();
 
 #include <gtest/gtest.h>
 
+// The terminal as the launcher must leave it at any end: the main screen
+// back, the cursor shown, and the normal modes in `sttyModes` (what the
+// test's "stty" wrote once the launcher was gone).
+void expectTerminalGivenBack(Pane& pane, const std::string& sttyModes);
+
 // A test of the real launcher: a fresh folder that is drive C: and the
 // launcher's working directory; it skips itself without tmux or a build.
 class TerminalTest : public ::testing::Test {
