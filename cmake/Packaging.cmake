@@ -33,8 +33,33 @@ install(FILES ${KOLVE_MAN_DIR}/kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The documentation: the README, the copyright and the package's changelog.
-set(KOLVE_PACKAGE_MAINTAINER "KOLVE maintainers <kolve@example.org>"
+set(KOLVE_PACKAGE_MAINTAINER "KOLVE developers <kolve@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
+# The package's copyright file is made from LICENSE, so the two never differ:
+# the machine-readable header, then the licence with each line indented and
+# its blank lines written as " ." as that format wants.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE KOLVE_LICENSE)
+string(REGEX REPLACE "\n$" "" KOLVE_LICENSE "${KOLVE_LICENSE}")
+string(REPLACE "\n" ";" KOLVE_LICENSE_LINES "${KOLVE_LICENSE}")
+list(GET KOLVE_LICENSE_LINES 2 KOLVE_COPYRIGHT_LINE)
+string(REGEX REPLACE "^Copyright \\(c\\) " "" KOLVE_COPYRIGHT_HOLDER "${KOLVE_COPYRIGHT_LINE}")
+set(KOLVE_COPYRIGHT_TEXT
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: kolve\n\n"
+    "Files: *\n"
+    "Copyright: ${KOLVE_COPYRIGHT_HOLDER}\n"
+    "License: Expat\n")
+list(SUBLIST KOLVE_LICENSE_LINES 4 -1 KOLVE_LICENSE_BODY)
+foreach(line IN LISTS KOLVE_LICENSE_BODY)
+    if(line STREQUAL "")
+        list(APPEND KOLVE_COPYRIGHT_TEXT " .\n")
+    else()
+        list(APPEND KOLVE_COPYRIGHT_TEXT " ${line}\n")
+    endif()
+endforeach()
+string(JOIN "" KOLVE_COPYRIGHT_TEXT ${KOLVE_COPYRIGHT_TEXT})
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/copyright CONTENT "${KOLVE_COPYRIGHT_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 set(KOLVE_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
 add_custom_command(
     OUTPUT ${KOLVE_CHANGELOG}.gz
@@ -43,7 +68,7 @@ add_custom_command(
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
     VERBATIM)
 add_custom_target(kolve-changelog ALL DEPENDS ${KOLVE_CHANGELOG}.gz)
-install(FILES README.md packaging/copyright ${KOLVE_CHANGELOG}.gz
+install(FILES README.md ${CMAKE_BINARY_DIR}/packaging/copyright ${KOLVE_CHANGELOG}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -65,3 +90,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The package made from this build, unpacked and checked in `make test`
+# (a sanitizer build is no package anyone installs).
+if(KOLVE_TESTS AND NOT KOLVE_SANITIZE)
+    add_test(NAME package.deb
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/package_test.py
+                ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+        ${KOLVE_TEST_PLACE})
+    set_tests_properties(package.deb PROPERTIES LABELS package TIMEOUT 300 ${KOLVE_TEST_FIXTURE})
+endif()

@@ -89,6 +89,17 @@ def check_documents(root, version):
     with gzip.open(os.path.join(root, "usr/share/doc/kolve/changelog.gz"), "rt") as log:
         first = log.readline()
     check(first.startswith("kolve (%s)" % version), "changelog's latest entry: %r" % first)
+    # The copyright file carries the project's own licence, word for word.
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
+    with open(source, encoding="utf-8") as licence:
+        lines = licence.read().splitlines()
+    with open(os.path.join(root, "usr/share/doc/kolve/copyright"), encoding="utf-8") as copyright:
+        text = copyright.read()
+    check("\nLicense: Expat\n" in text, "copyright names no Expat (MIT) licence")
+    check("Copyright: " + lines[2].replace("Copyright (c) ", "") in text,
+          "copyright does not name the holder of LICENSE")
+    body = "".join(" %s\n" % line if line else " .\n" for line in lines[4:])
+    check(text.endswith(body), "copyright does not end with the text of LICENSE")
 
 
 def check_programs(root, work, version):
