@@ -56,11 +56,12 @@ void checkNames(const std::vector<dospath::DosName>& names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = fuzzDriveC() / "NAMES";
+    // The world's root exists only once the world is made, so the folder's
+    // path is taken after that, never as a path relative to where we run.
     static bool made = false;
     if (!made) {
         resetFuzzWorld();
-        makeNamedFolder(folder);
+        makeNamedFolder(fuzzDriveC() / "NAMES");
         made = true;
     }
 

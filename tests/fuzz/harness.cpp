@@ -71,6 +71,9 @@ MemoryConsole& resetFuzzWorldInMemory(std::initializer_list<std::string_view> na
 }
 
 std::filesystem::path fuzzDriveC() {
+    // Before the world exists its root is empty, and the drive would be a
+    // path relative to wherever the target runs.
+    if (root.empty()) std::abort();
     return root / "C";
 }
 
