@@ -10,11 +10,48 @@
 // A row is drawn from the picture's column for as many cells as it holds,
 // so cells right of a short row are left as they are.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
+// The letters of the legend above.
+constexpr std::string_view PictureColourLetters = "WYRMCGDBwym";
+
+// The cells of a row written in UTF-8: one per character.
+constexpr std::size_t pictureCells(std::string_view row) {
+    std::size_t cells = 0;
+    for (char c : row)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cells;
+    return cells;
+}
+
+// Whether the colour layer has a row for every text row and a known letter
+// for every cell of it, no more and no fewer.
+constexpr bool pictureLayersMatch(std::span<const std::string_view> text,
+                                  std::span<const std::string_view> colours) {
+    if (text.size() != colours.size()) return false;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        if (pictureCells(text[r]) != colours[r].size()) return false;
+        for (char letter : colours[r])
+            if (PictureColourLetters.find(letter) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// Never defined: a picture whose layers do not match calls it while it is
+// made, which stops the build there.
+void pictureColourLayerDoesNotMatchItsText();
+
 struct Picture {
+    // Pictures are made as the program is built, so a colour layer that
+    // does not fit its text cannot reach a screen.
+    consteval Picture(int column, int row, std::span<const std::string_view> text,
+                      std::span<const std::string_view> colours)
+        : column(column), row(row), text(text), colours(colours) {
+        if (!pictureLayersMatch(text, colours)) pictureColourLayerDoesNotMatchItsText();
+    }
+
     int column;  // of each row's first cell
     int row;     // of the first row
     std::span<const std::string_view> text;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "tests/support/kolve_test.h"
@@ -35,8 +36,8 @@ TEST(PictureText, UnicodeGlyphsBecomeTheirCodePageBytes) {
 TEST_F(PictureTest, RowsAreDrawnInTheirColoursAndNoFurther) {
     put(1, 1, std::string(10, '#'), Green);
     put(1, 2, std::string(10, '#'), Green);
-    constexpr std::string_view text[] = {"╔═╗ ab", "║x"};
-    constexpr std::string_view colours[] = {"CCCWRy", "Cw"};
+    static constexpr std::string_view text[] = {"╔═╗ ab", "║x"};
+    static constexpr std::string_view colours[] = {"CCCWRy", "Cw"};
     drawPicture({3, 1, text, colours});
 
     EXPECT_EQ(screenText(1, 1, 10), "##\xC9\xCD\xBB ab##");
@@ -51,6 +52,29 @@ TEST_F(PictureTest, RowsAreDrawnInTheirColoursAndNoFurther) {
     EXPECT_EQ(cell(9, 1).fg, Green) << "right of the row stays";
     EXPECT_EQ(cursorColumn(), 5);
     EXPECT_EQ(cursorRow(), 2) << "the cursor stays behind the last cell";
+}
+
+// The program's pictures are checked as they are built; this is the check.
+TEST(PictureLayers, EveryCellHasOneKnownColourLetter) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> text;
+        std::vector<std::string_view> colours;
+        bool match;
+    };
+    const Case cases[] = {
+        {"a glyph is one cell", {"╔═╗ ab"}, {"CCCWRy"}, true},
+        {"a colour row one short", {"╔═╗ ab"}, {"CCCWR"}, false},
+        {"a colour row one long", {"ab"}, {"WWW"}, false},
+        {"a letter the legend lacks", {"ab"}, {"WX"}, false},
+        {"a text row without colours", {"ab", "cd"}, {"WW"}, false},
+        {"colours without a text row", {"ab"}, {"WW", "WW"}, false},
+        {"no rows at all", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pictureLayersMatch(c.text, c.colours), c.match);
+    }
 }
 
 }  // namespace
