@@ -272,10 +272,13 @@ TEST(KeyDecoder, AnyBytesGiveOnlyWholeKeys) {
                                                  : alphabet[(seed >> 16) % (sizeof alphabet - 1)]);
         }
         SCOPED_TRACE(round);
-        Keys keys = decode(bytes);
+        decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        decoder.flushPendingEscape();
+        Keys keys;
+        for (int k = decoder.next(); k >= 0; k = decoder.next()) keys.push_back(k);
+        ASSERT_FALSE(decoder.waitingForMore());
+        ASSERT_FALSE(decoder.hasKey());
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            ASSERT_GE(keys[i], 0);
-            ASSERT_LE(keys[i], 0xFF);
             if (keys[i] == KeyExtended) {
                 ASSERT_LT(i + 1, keys.size());
                 ASSERT_NE(keys[i + 1], 0);
