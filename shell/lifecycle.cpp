@@ -78,7 +78,7 @@ void exitSequence() {
     endProgram(0);
 }
 
-int runLauncher() {
+void runLauncher() {
     // A terminal that goes away ends the launcher as Q would.
     setEndOfInputHandler([] { exitSequence(); });
     startUp();

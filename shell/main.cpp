@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     setConsoleBackend(std::move(terminal));
-    return runLauncher();
+    runLauncher();
 }

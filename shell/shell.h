@@ -4,9 +4,10 @@
 #include <span>
 #include <string_view>
 
-// The whole program: start-up, the key loop, the exit sequence. Returns the
-// exit status (0) only in tests; the real run ends inside.
-int runLauncher();
+// The whole program: start-up, the key loop, the exit sequence. It never
+// returns: the exit sequence or a runtime error ends the program through
+// the program-end handler, which a test replaces to catch the exit status.
+[[noreturn]] void runLauncher();
 void startUp();
 [[noreturn]] void exitSequence();
 // KOLVE.CFG at start-up: the current directory's file, or on a first start
