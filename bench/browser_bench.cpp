@@ -149,6 +149,23 @@ void BM_OpenFullNamesLongNames(benchmark::State& run) {
     setConsoleBackend(nullptr);
 }
 
+// A typed letter that no host name starts with: every row's name is
+// compared before the highlight stays where it was.
+void BM_FullNamesTypingMatchesNoRow(benchmark::State& run) {
+    world();
+    auto console = std::make_unique<MemoryConsole>();
+    MemoryConsole* keys = console.get();
+    setConsoleBackend(std::move(console));
+    state.browseDirectory = "C:\\LONG\\";
+    buildCatalogue();
+    for (auto _ : run) {
+        keys->type("~\x1b");
+        showFullNames();
+    }
+    run.counters["rows"] = state.entryCount;
+    setConsoleBackend(nullptr);
+}
+
 // The main screen without its list: the frame and panel pictures with their
 // value cells, as every option key that redraws the whole screen draws it.
 void BM_DrawMainScreen(benchmark::State& run) {
@@ -166,5 +183,6 @@ BENCHMARK(BM_BuildCatalogue10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorKeyRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainScreenFirstFrameLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFullNamesLongNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullNamesTypingMatchesNoRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawMainScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -271,6 +271,6 @@ void buildCatalogue() {
     sortGroup(scanned, scanned.images, 0);
     std::vector<CatalogueEntry> rows = joinGroups(scanned);
     state.entryCount = static_cast<std::int32_t>(rows.size() - 1);
-    state.catalogue.take(std::move(rows));
+    state.catalogue.take(std::move(rows), std::move(scanned.search));
     appendDrives();
 }

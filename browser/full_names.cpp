@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "browser/browser.h"
 #include "core/box.h"
@@ -34,21 +33,30 @@ constexpr char DirectoryMark = '\xFB';
 constexpr char More = '\xAF';  // a name cut at the end of its cell
 constexpr std::string_view CursorMarks = "\xAF\xAF";
 
-// The local state of one visit: the names, the highlight and the prefix.
+// The local state of one visit: the folder, the highlight and the prefix.
 struct FullNames {
-    std::vector<std::string> names;  // per catalogue row (index 0 unused), in cells
-    int top = 0;                     // rows scrolled above the first shown
-    int cursor = 1;                  // the highlighted catalogue row
+    std::string_view folder;  // the catalogue's, with its backslash
+    int top = 0;              // rows scrolled above the first shown
+    int cursor = 1;           // the highlighted catalogue row
     std::string prefix;
     std::int64_t lastTyped = 0;
 };
 
-// The host name behind a row, found through the DOS world as any path is.
-std::string hostNameOf(const CatalogueEntry& entry, std::string_view folder) {
+// The host name behind a row, in cells. It is taken from the listing the
+// catalogue was read from when the row is drawn or searched, never worked
+// out for every row beforehand: the screen opens at once in a folder of any
+// size and names the entries the file list shows. Only a row that listing
+// does not hold is found through the DOS world.
+std::string hostNameOf(const FullNames& view, int index) {
+    const CatalogueEntry& entry = state.catalogue[index];
     if (entry.kind == Drive)
         return cp437CellsOfUtf8(hostPathOf(std::string(entry.name.view()) + "\\"));
     if (entry.name == "..") return "..";
-    std::string host = hostPathOf(std::string(folder).append(entry.name.view()));
+    if (const SearchState* search = state.catalogue.search()) {
+        const std::string_view host = listedHostName(*search, entry.name.view());
+        if (!host.empty()) return cp437CellsOfUtf8(host);
+    }
+    std::string host = hostPathOf(std::string(view.folder).append(entry.name.view()));
     return cp437CellsOfUtf8(host.substr(host.rfind('/') + 1));
 }
 
@@ -86,11 +94,19 @@ std::string tailOf(std::string text, std::size_t width) {
     return "\xAE" + text.substr(text.size() - width + 1);
 }
 
+// The folder's host path where the catalogue's search found it, as its
+// rows' names are.
+std::string folderHostPath(std::string_view folder) {
+    const SearchState* search = state.catalogue.search();
+    if (search && !folder.empty()) return std::string(searchedHostDirectory(*search));
+    return hostPathOf(folder.empty() ? currentDirectory() : folder);
+}
+
 void drawFolder(std::string_view folder) {
     constexpr std::size_t Width = Right - 12;
     std::string dos(folder.empty() ? currentDirectory() : folder);
     put(12, FolderRow, tailOf(dos, Width), White);
-    put(12, HostRow, tailOf(cp437CellsOfUtf8(hostPathOf(dos)), Width), White);
+    put(12, HostRow, tailOf(cp437CellsOfUtf8(folderHostPath(folder)), Width), White);
 }
 
 int rowColour(const CatalogueEntry& entry, bool highlighted) {
@@ -113,7 +129,7 @@ void drawRow(const FullNames& view, int shown) {
     if (entry.kind == Directory && entry.name != "..")
         put(NameColumn - 1, row, std::string(1, DirectoryMark), colour);
     put(NameColumn, row, entry.name.view(), colour);
-    const std::string& name = view.names[static_cast<std::size_t>(index)];
+    const std::string name = hostNameOf(view, index);
     if (static_cast<int>(name.size()) <= HostWidth)
         put(HostColumn, row, name, colour);
     else
@@ -154,7 +170,7 @@ void typeCharacter(FullNames& view, char c) {
     view.lastTyped = now;
     view.prefix.push_back(c);
     for (int index = 1; index <= state.entryCount; ++index)
-        if (startsWith(view.names[static_cast<std::size_t>(index)], view.prefix)) {
+        if (startsWith(hostNameOf(view, index), view.prefix)) {
             moveTo(view, index);
             return;
         }
@@ -189,15 +205,12 @@ bool moveByKey(FullNames& view, unsigned char scan) {
 
 void showFullNames() {
     FullNames view;
-    std::string_view folder = state.browseDirectory.view();
-    view.names.resize(static_cast<std::size_t>(state.entryCount) + 1);
-    for (int index = 1; index <= state.entryCount; ++index)
-        view.names[static_cast<std::size_t>(index)] = hostNameOf(state.catalogue[index], folder);
+    view.folder = state.browseDirectory.view();
     view.lastTyped = keyClockMilliseconds() - PrefixPause;
     moveTo(view, state.listTop + state.listCursor);
 
     drawScreenFrame();
-    drawFolder(folder);
+    drawFolder(view.folder);
     drawList(view);
     for (;;) {
         const KeyValue pressed = readWholeKey();

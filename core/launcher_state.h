@@ -5,10 +5,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/fixed_text.h"
+
+// A directory search's own record; only the directory search knows what
+// it holds.
+struct SearchState;
 
 constexpr const char* KolveVersionLine = "KOLVE Version 1.06";
 constexpr const char* NoComment = "NONE ENTERED!";
@@ -53,18 +58,26 @@ class CatalogueRows {
     void clear() {
         std::vector<CatalogueEntry>().swap(rows_);
         rows_.resize(2);
+        search_.reset();
     }
     // Room for rows 1 to count, taken at once.
     void reserve(std::int32_t count) { rows_.reserve(static_cast<std::size_t>(count) + 1); }
-    // Rows made elsewhere, row 0 first, become the catalogue without a copy.
-    void take(std::vector<CatalogueEntry>&& rows) {
+    // Rows made elsewhere, row 0 first, become the catalogue without a copy,
+    // with the search they were read from.
+    void take(std::vector<CatalogueEntry>&& rows, std::shared_ptr<const SearchState> search) {
         rows_ = std::move(rows);
         if (rows_.size() < 2) rows_.resize(2);
+        search_ = std::move(search);
     }
+    // The search that found the rows: it holds the folder's listing, with
+    // every entry's host name, for as long as the rows are shown. Null when
+    // the folder could not be listed.
+    const SearchState* search() const { return search_.get(); }
 
   private:
     std::vector<CatalogueEntry> rows_ = std::vector<CatalogueEntry>(2);
     CatalogueEntry scratch_;
+    std::shared_ptr<const SearchState> search_;
 };
 
 struct DriveSlot {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/dos.h"
@@ -18,8 +19,12 @@ struct SearchState {
     std::shared_ptr<const dospath::Listing> listing;
     std::string hostDirectory;
     int directoryFd = -1;  // entries are looked at relative to it: no path walk each
-    ~SearchState() {
+    ~SearchState() { letGoOfDirectory(); }
+    // Once every entry has been looked at, the folder is no longer held
+    // open; the names stay for whoever keeps the search.
+    void letGoOfDirectory() {
         if (directoryFd >= 0) close(directoryFd);
+        directoryFd = -1;
     }
     std::string dosDirectory;                  // full and upper case, ending with '\'
     std::string pattern;                       // the name part, upper case
@@ -144,6 +149,7 @@ int step(SearchRec& rec) {
               S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
         return 0;
     }
+    s.letGoOfDirectory();
     return ErrNoMoreFiles;
 }
 
@@ -189,6 +195,16 @@ std::size_t searchSize(const SearchRec& rec) {
 
 std::string_view foundHostName(const SearchState& search, std::uint32_t place) {
     return search.listing->hostOf(place - 1);
+}
+
+std::string_view searchedHostDirectory(const SearchState& search) {
+    return search.hostDirectory;
+}
+
+std::string_view listedHostName(const SearchState& search, std::string_view dosName) {
+    if (!search.listing) return {};
+    const std::optional<dospath::ListedName> entry = search.listing->find(dosName);
+    return entry ? entry->host : std::string_view();
 }
 
 int directoryStatus(std::string_view path) {

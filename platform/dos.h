@@ -124,6 +124,12 @@ std::size_t searchSize(const SearchRec& rec);
 // The host name of the entry a search found at `place` (as SearchRec::place
 // gives it, not 0), valid while the search lives.
 std::string_view foundHostName(const SearchState& search, std::uint32_t place);
+// The host name of the entry that answers to an 8.3 name (in any case) in
+// the listing a search went through, valid while the search lives; empty
+// when none does.
+std::string_view listedHostName(const SearchState& search, std::string_view dosName);
+// The host folder a search went through.
+std::string_view searchedHostDirectory(const SearchState& search);
 // While a directory listing has taken longer than half a second, `report`
 // is told the entries read so far, a few times a second and never for each
 // entry. Null: nobody is told.

@@ -83,11 +83,13 @@ ListingCache& cache() {
 }
 
 // The least recently used listing that may go to make room; end() when
-// the only one is `kept`.
+// none may. A listing that someone outside the cache holds (the folder
+// shown, a search under way) stays: dropped, it would only be read again
+// at the next path through its folder, while its memory stays taken.
 std::map<std::string, CachedListing>::iterator evictable(ListingCache& c, const std::string& kept) {
     auto oldest = c.listings.end();
     for (auto it = c.listings.begin(); it != c.listings.end(); ++it) {
-        if (it->first == kept) continue;
+        if (it->first == kept || it->second.listing.use_count() > 1) continue;
         if (oldest == c.listings.end() || it->second.lastUsed < oldest->second.lastUsed)
             oldest = it;
     }
@@ -95,7 +97,8 @@ std::map<std::string, CachedListing>::iterator evictable(ListingCache& c, const 
 }
 
 // Drops listings, least recently used first, until the cache is within its
-// bounds or nothing more may go; the one just stored always stays.
+// bounds or nothing more may go; the one just stored and those in use
+// always stay.
 void makeRoom(ListingCache& c, const std::string& kept) {
     std::size_t names = 0;
     for (const auto& [path, cached] : c.listings) names += cached.listing->size();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -8,6 +10,8 @@
 #include "core/launcher_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dospath/dos_path.h"
+#include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
@@ -24,6 +28,13 @@ std::int64_t scriptedClock() {
 }
 
 constexpr int FirstRow = 5, Rows = 17;
+
+// Every entry any directory listing reads, through the fault seam.
+int entriesListed = 0;
+int countListedEntries(FaultPoint point) {
+    if (point == FaultPoint::ListEntry) ++entriesListed;
+    return 0;
+}
 
 }  // namespace
 
@@ -226,6 +237,52 @@ TEST_F(FullNamesTest, AFolderOfThreeThousandEntriesScrollsToItsLastRow) {
     showFullNames();
     EXPECT_EQ(state.listTop, 900 - 15);
     EXPECT_EQ(state.listCursor, 15);
+}
+
+// A folder of a hundred thousand names overflowed the cache of listings,
+// so that each row's path, resolved from the drive's root, read the folder
+// again: the screen took an hour to open. Its rows come from the listing
+// the catalogue was read from, whatever the cache has kept.
+TEST_F(FullNamesTest, OpensScrollsAndSearchesWithoutListingAnyFolderAgain) {
+    makeDirectory(onC("IMAGES/Sub Folder"));
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back("Collection disk " + std::to_string(100 + i) + ".atr");
+    names.push_back("demo1.xfd");
+    writeImages(names);
+    std::vector<std::string> expected(static_cast<std::size_t>(state.entryCount) + 1);
+    for (int row = 2; row < state.entryCount; ++row) {
+        std::string host =
+            hostPathOf("C:\\IMAGES\\" + std::string(state.catalogue[row].name.view()));
+        expected[static_cast<std::size_t>(row)] = host.substr(host.rfind('/') + 1);
+    }
+    const int far = rowOfHost("Collection disk 150.atr");
+    ASSERT_GT(far, Rows);
+
+    // The root, settled, is kept once read again: the comment lookups find
+    // KOLVE.DAT through it.
+    usleep(100'000);
+    dospath::forgetListings();
+    entriesListed = 0;
+    setFaultHook(countListedEntries);
+    const std::string down{'\0', static_cast<char>(ScanDown)};
+    const std::string end{'\0', static_cast<char>(ScanEnd)};
+    const std::string home{'\0', static_cast<char>(ScanHome)};
+    type(down + end + home + "collection disk 150" + down);
+    EXPECT_THROW(showFullNames(), KeyScriptEnded);
+    setFaultHook(nullptr);
+
+    EXPECT_LE(entriesListed, 3) << "the root's two entries and its start, for KOLVE.DAT alone";
+    EXPECT_EQ(screenText(12, 3, static_cast<int>(onC("IMAGES").string().size())),
+              onC("IMAGES").string());
+    // The search's row, one down, at the bottom of the window: every row
+    // shown holds its own host name.
+    EXPECT_EQ(screenText(3, FirstRow + Rows - 1, 2), "\xAF\xAF");
+    for (int shown = 0; shown < Rows; ++shown) {
+        const int row = far + 1 - (Rows - 1) + shown;
+        EXPECT_EQ(shownHostName(FirstRow + shown), expected[static_cast<std::size_t>(row)])
+            << "row " << row;
+    }
 }
 
 TEST_F(FullNamesTest, NamesThatAreNoTextAreShownAsGlyphsOnly) {
