@@ -25,12 +25,19 @@ constexpr int InsideColumn = BoxLeft + 2;
 constexpr int InsideWidth = BoxRight - BoxLeft - 3;
 constexpr int NameColumn = InsideColumn + 6;  // after "Name: "
 
+// What the screen holds of KOLVE.SET: the sets in view, never the file.
 struct SetsView {
-    std::vector<DiskSet> sets;
+    DiskSetPage page;                  // the sets from `top` on, a screenful
     int chosen = 0;                    // index of the highlighted set
     int top = 0;                       // index of the first visible one
     std::vector<LeftEmpty> leftEmpty;  // of the last load, shown with its set
 };
+
+const DiskSet* chosenSet(const SetsView& view) {
+    const int at = view.chosen - view.top;
+    if (at < 0 || at >= static_cast<int>(view.page.sets.size())) return nullptr;
+    return &view.page.sets[static_cast<std::size_t>(at)];
+}
 
 void drawMessage(std::string_view line, int colour) {
     setTextColour(White);
@@ -52,8 +59,9 @@ void drawDrives(const SetsView& view) {
     setTextColour(White);
     for (int slot = 1; slot <= 8; ++slot)
         putBlanks(DriveColumn, FirstListRow + slot - 1, DriveWidth);
-    if (view.sets.empty()) return;
-    const DiskSet& set = view.sets[static_cast<std::size_t>(view.chosen)];
+    const DiskSet* chosen = chosenSet(view);
+    if (!chosen) return;
+    const DiskSet& set = *chosen;
     for (int slot = 1; slot <= 8; ++slot) {
         std::string line = "D" + std::to_string(slot) + ": ";
         std::string why;
@@ -71,15 +79,28 @@ void drawList(const SetsView& view) {
         const int row = FirstListRow + r;
         setTextColour(White);
         putBlanks(ListColumn, row, DiskSetNameLength + 2);
-        if (index >= static_cast<int>(view.sets.size())) continue;
+        if (r >= static_cast<int>(view.page.sets.size())) continue;
         const bool chosen = index == view.chosen;
         put(ListColumn, row, chosen ? "\xAF\xAF" : "  ", Cyan);
         put(ListColumn + 2, row,
-            std::string_view(view.sets[static_cast<std::size_t>(index)].name)
+            std::string_view(view.page.sets[static_cast<std::size_t>(r)].name)
                 .substr(0, DiskSetNameLength),
             chosen ? Cyan : White);
     }
     drawDrives(view);
+}
+
+// What the file itself has to say: why it cannot be read, that it holds
+// more than K lists, or that it holds nothing yet.
+void drawFileState(const SetsView& view) {
+    if (!view.page.problem.empty())
+        drawMessage(view.page.problem, LightRed);
+    else if (view.page.more)
+        drawMessage("KOLVE.SET holds more sets than K lists: the first " +
+                        std::to_string(MostListedSets) + " are shown",
+                    Yellow);
+    else if (view.page.total == 0)
+        drawMessage("No sets yet: S saves the eight drives as one", White);
 }
 
 void drawSetsBox(const SetsView& view) {
@@ -88,24 +109,31 @@ void drawSetsBox(const SetsView& view) {
     put(BoxLeft + 3, BoxTop, "Disk Sets:", Yellow);
     drawHint();
     drawList(view);
-    if (view.sets.empty()) drawMessage("No sets yet: S saves the eight drives as one", White);
+    drawFileState(view);
+}
+
+// The screenful from `top` on, read afresh: another launcher may have
+// changed the file since.
+void readPage(SetsView& view, std::string_view find = {}) {
+    view.page = readDiskSetPage(view.top, ListRows, find);
 }
 
 void choose(SetsView& view, int index) {
-    const int last = static_cast<int>(view.sets.size()) - 1;
+    const int last = view.page.total - 1;
     view.chosen = std::clamp(index, 0, std::max(last, 0));
-    if (view.chosen < view.top) view.top = view.chosen;
-    if (view.chosen >= view.top + ListRows) view.top = view.chosen - ListRows + 1;
+    const int top = std::clamp(view.top, std::max(view.chosen - ListRows + 1, 0), view.chosen);
+    if (top != view.top) {
+        view.top = top;
+        readPage(view);
+    }
     view.leftEmpty.clear();
 }
 
+// After a change of the file: the set of that name highlighted where it is
+// now, or the same place in the list.
 void reread(SetsView& view, std::string_view highlight) {
-    view.sets = readDiskSets();
-    int index = view.chosen;
-    for (std::size_t i = 0; i < view.sets.size(); ++i)
-        if (view.sets[i].name == highlight) index = static_cast<int>(i);
-    view.top = 0;
-    choose(view, index);
+    readPage(view, highlight);
+    choose(view, view.page.found >= 0 ? view.page.found : view.chosen);
 }
 
 void saveAsSet(SetsView& view) {
@@ -120,14 +148,18 @@ void saveAsSet(SetsView& view) {
         drawMessage("", White);
         return;
     }
-    saveDiskSet(name);
+    if (std::string problem = saveDiskSet(name); !problem.empty()) {
+        drawMessage(problem, LightRed);
+        return;
+    }
     reread(view, name);
     drawMessage("Saved the eight drives as " + name, White);
 }
 
 void loadChosen(SetsView& view) {
-    if (view.sets.empty()) return;
-    const DiskSet& set = view.sets[static_cast<std::size_t>(view.chosen)];
+    const DiskSet* chosen = chosenSet(view);
+    if (!chosen) return;
+    const DiskSet set = *chosen;
     view.leftEmpty = loadDiskSet(set);
     if (view.leftEmpty.empty())
         drawMessage("Loaded " + set.name + " into the eight drives", White);
@@ -136,16 +168,20 @@ void loadChosen(SetsView& view) {
 }
 
 void deleteChosen(SetsView& view) {
-    if (view.sets.empty()) return;
-    const std::string name = view.sets[static_cast<std::size_t>(view.chosen)].name;
+    const DiskSet* chosen = chosenSet(view);
+    if (!chosen) return;
+    const std::string name = chosen->name;
     drawMessage("Delete " + name + "? (Y/N)", Yellow);
     if (!readWholeKey().is('Y')) {
         drawMessage("", White);
         return;
     }
-    deleteDiskSet(name);
+    std::string problem = deleteDiskSet(view.chosen, name);
     reread(view, "");
-    drawMessage("Deleted " + name, White);
+    if (problem.empty())
+        drawMessage("Deleted " + name, White);
+    else
+        drawMessage(problem, LightRed);
 }
 
 // The cursor keys as the file list has them; true when the key was one.
@@ -164,12 +200,15 @@ bool moveChoice(SetsView& view, const KeyValue& key) {
 
 void runDiskSets() {
     SetsView view;
-    view.sets = readDiskSets();
+    readPage(view);
     drawSetsBox(view);
     for (;;) {
         const KeyValue key = readWholeKey();
         if (key.is(KeyEscape)) return;
-        if (moveChoice(view, key)) drawMessage("", White);
+        if (moveChoice(view, key)) {
+            drawMessage("", White);
+            drawFileState(view);
+        }
         if (key.is('S')) saveAsSet(view);
         if (key.is(KeyEnter)) loadChosen(view);
         if (key.is('D')) deleteChosen(view);

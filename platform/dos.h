@@ -170,6 +170,9 @@ void textClose(TextFile& f);
 std::string_view textRead(TextFile& f, std::size_t maxChars);
 // Past the next CR and one LF right after it.
 void textSkipLine(TextFile& f);
+// A whole line, ended by CR LF, CR or LF alone, of which the first maxChars
+// characters are kept; the reader is left at the start of the next line.
+std::string textReadLine(TextFile& f, std::size_t maxChars);
 // Reads on line by line, as textRead(f, maxChars) then textSkipLine would,
 // until a line begins with key (a line shorter than the key does not);
 // that line's text, with the reader behind it as textRead leaves it.
@@ -187,6 +190,17 @@ std::int32_t textPosition(TextFile& f);
 void textWrite(TextFile& f, std::string_view text);
 void textWriteNumber(TextFile& f, long value);
 void textWriteLineEnd(TextFile& f);  // CR LF
+
+// The same for a screen that says what went wrong and goes on: 0, or the
+// DOS error with the host's words in `why`, instead of the numbered report.
+// What is no ordinary file is refused (5) as for the others.
+int textTryOpenRead(TextFile& f, std::string_view path, std::string& why);
+// The writes that follow keep their first failure rather than end the
+// program, and write nothing more.
+int textTryCreate(TextFile& f, std::string_view path, std::string& why);
+// Closes a file of either textTry opening: a created one takes its name only
+// when all of it was written. 0, or the first failure since it was opened.
+int textTryClose(TextFile& f, std::string& why);
 
 // ---- Files of bytes --------------------------------------------------------
 
@@ -257,11 +271,15 @@ class FileLock {
 class ReplaceLock {
   public:
     explicit ReplaceLock(std::string_view path);
+    // The same for a screen that goes on: `code` is 0 once the lock is
+    // held, otherwise the DOS error with the host's words in `why`.
+    ReplaceLock(std::string_view path, int& code, std::string& why);
     ~ReplaceLock();
     ReplaceLock(const ReplaceLock&) = delete;
     ReplaceLock& operator=(const ReplaceLock&) = delete;
 
   private:
+    void take(std::string_view path, int& code, std::string& why);
     int fd_ = -1;
 };
 

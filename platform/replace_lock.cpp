@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
+#include "platform/file_open.h"
 
 namespace {
 
@@ -23,13 +24,18 @@ mode_t newFileMode() {
 
 // The file under the name, made empty when there is none. 0 and the
 // descriptor, or the DOS error.
-int openNamed(const std::string& hostPath, int& fd) {
+int openNamed(const std::string& hostPath, int& fd, std::string& why) {
     fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT)
         fd = open(hostPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode());
-    if (fd < 0) return dosworld::openError(errno, hostPath);
+    if (fd < 0) {
+        const int error = errno;
+        why = hostReason(error);
+        return dosworld::openError(error, hostPath);
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = notAFile(st);
         close(fd);
         fd = -1;
         return ErrAccessDenied;
@@ -46,12 +52,26 @@ bool stillNamed(int fd, const std::string& hostPath) {
 }  // namespace
 
 ReplaceLock::ReplaceLock(std::string_view path) {
+    int code = 0;
+    std::string why;
+    take(path, code, why);
+    if (code != 0) runtimeError(code, "textCreate");
+}
+
+ReplaceLock::ReplaceLock(std::string_view path, int& code, std::string& why) {
+    code = 0;
+    take(path, code, why);
+}
+
+void ReplaceLock::take(std::string_view path, int& code, std::string& why) {
     dosworld::noteOperation();
     std::string hostPath;
-    if (int code = dosworld::resolve(dosworld::fullPath(path), hostPath))
-        runtimeError(code, "textCreate");
+    if ((code = dosworld::resolve(dosworld::fullPath(path), hostPath)) != 0) {
+        why = reasonOfCode(code);
+        return;
+    }
     for (;;) {
-        if (int code = openNamed(hostPath, fd_)) runtimeError(code, "textCreate");
+        if ((code = openNamed(hostPath, fd_, why)) != 0) return;
         int locked;
         do {
             locked = flock(fd_, LOCK_EX);

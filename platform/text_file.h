@@ -49,6 +49,13 @@ struct TextFileState {
     std::string pending;
     long long written = 0;
 
+    // Opened by a textTry operation: a failed write is kept here for
+    // textTryClose instead of ending the program, and nothing more is
+    // written.
+    bool tolerant = false;
+    int failure = 0;
+    std::string failureWhy;
+
     ~TextFileState() {
         if (fd >= 0) filecall::close(fd);
         if (!tempPath.empty()) filecall::unlink(tempPath.c_str());

@@ -145,6 +145,20 @@ void textOpenRead(TextFile& f, std::string_view path) {
     f.state = std::move(s);
 }
 
+int textTryOpenRead(TextFile& f, std::string_view path, std::string& why) {
+    f.state.reset();
+    auto s = std::make_unique<TextFileState>();
+    s->dosPath = path;
+    s->tolerant = true;
+    if (int code = openExisting(path, O_RDONLY, s->fd, s->hostPath)) {
+        why = openFailure();
+        return code;
+    }
+    s->buffer = ReadBuffer(ReadChunk + 2 * Page);
+    f.state = std::move(s);
+    return 0;
+}
+
 std::string_view textRead(TextFile& f, std::size_t maxChars) {
     TextFileState& s = openedForReading(f, "textRead");
     need(s, maxChars, "textRead");
@@ -154,6 +168,31 @@ std::string_view textRead(TextFile& f, std::size_t maxChars) {
     std::string_view text(s.buffer.data() + s.start, length);
     s.start += length;
     return text;
+}
+
+std::string textReadLine(TextFile& f, std::size_t maxChars) {
+    TextFileState& s = openedForReading(f, "textRead");
+    std::string line;
+    bool kept = true;
+    for (;;) {
+        need(s, 1, "textRead");
+        if (s.start == s.end) return line;
+        const char* here = s.buffer.data() + s.start;
+        const std::size_t held = s.end - s.start;
+        std::size_t length = 0;
+        while (length < held && here[length] != '\r' && here[length] != '\n') ++length;
+        if (kept) {
+            const std::size_t room = maxChars - line.size();
+            line.append(here, std::min(length, room));
+            kept = line.size() < maxChars;
+        }
+        s.start += length;
+        if (length == held) continue;
+        const bool cr = s.buffer[s.start] == '\r';
+        ++s.start;
+        if (cr && peek(s, "textRead") == '\n') ++s.start;
+        return line;
+    }
 }
 
 void textSkipLine(TextFile& f) {

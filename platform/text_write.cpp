@@ -89,46 +89,70 @@ int openForCreation(TextFileState& s) {
     return 0;
 }
 
-// Ends the program with a failed write, leaving no new file behind: the
-// real end exits without unwinding.
-[[noreturn]] void failWriting(TextFileState& s, int code, const char* operation, int error) {
+// A failed write leaves no new file behind. A tolerant file keeps the
+// failure for textTryClose; any other ends the program (the real end exits
+// without unwinding). False, for the caller to stop.
+bool failWriting(TextFileState& s, int code, const char* operation, int error) {
     if (s.fd >= 0) filecall::close(s.fd);
     s.fd = -1;
     if (!s.tempPath.empty()) filecall::unlink(s.tempPath.c_str());
     s.tempPath.clear();
-    runtimeError(code, operation, faultSubject(s.dosPath, s.hostPath, hostReason(error)));
+    if (!s.tolerant)
+        runtimeError(code, operation, faultSubject(s.dosPath, s.hostPath, hostReason(error)));
+    if (s.failure == 0) {
+        s.failure = code;
+        s.failureWhy = hostReason(error);
+    }
+    s.pending.clear();
+    return false;
 }
 
-// Sends what is pending to the file; ends the program with 101 when it
-// cannot be written (the state's destructor removes a new file).
-void flush(TextFileState& s, const char* operation) {
-    if (s.pending.empty()) return;
+// Sends what is pending to the file; a write that fails is a 101.
+bool flush(TextFileState& s, const char* operation) {
+    if (s.pending.empty()) return true;
     if (!writeAll(s.fd, s.pending.data(), s.pending.size()))
-        failWriting(s, ErrDiskWrite, operation, errno);
+        return failWriting(s, ErrDiskWrite, operation, errno);
     s.written += static_cast<long long>(s.pending.size());
     s.pending.clear();
+    return true;
 }
 
 void put(TextFile& f, std::string_view text, const char* operation) {
+    if (f.state && f.state->failure != 0) return;
     TextFileState& s = openedForWriting(f, operation);
     s.pending.append(text);
     if (s.pending.size() >= WriteBuffer) flush(s, operation);
 }
 
-void finishCreation(TextFileState& s) {
-    flush(s, "textClose");
-    if (s.tempPath.empty()) return;
+bool finishCreation(TextFileState& s) {
+    if (!flush(s, "textClose")) return false;
+    if (s.tempPath.empty()) return true;
     if (filecall::fsync(s.fd) != 0 && errno != EINVAL)
-        failWriting(s, ErrDiskWrite, "textClose", errno);
+        return failWriting(s, ErrDiskWrite, "textClose", errno);
     int fd = s.fd;
     s.fd = -1;
     if (filecall::close(fd) != 0 || faulted(FaultPoint::Close))
-        failWriting(s, ErrDiskWrite, "textClose", errno);
+        return failWriting(s, ErrDiskWrite, "textClose", errno);
     if (faulted(FaultPoint::Rename) ||
         filecall::rename(s.tempPath.c_str(), s.hostPath.c_str()) != 0)
-        failWriting(s, dosworld::dosError(errno), "textClose", errno);
+        return failWriting(s, dosworld::dosError(errno), "textClose", errno);
     s.tempPath.clear();
     dospath::forgetListings();
+    return true;
+}
+
+// The creation's file opened beside its target; 0, or the DOS error with
+// the reason noted.
+int openCreation(TextFileState& s, std::string_view path) {
+    s.mode = TextFileState::Mode::Creating;
+    s.dosPath = path;
+    if (int code = dosworld::resolve(path, s.hostPath)) {
+        noteOpenFailure(reasonOfCode(code));
+        return code;
+    }
+    if (int code = openForCreation(s)) return code;
+    s.pending.reserve(WriteBuffer);
+    return 0;
 }
 
 }  // namespace
@@ -147,14 +171,21 @@ TextFileState& openedForWriting(TextFile& f, const char* operation) {
 void textCreate(TextFile& f, std::string_view path) {
     f.state.reset();
     auto s = std::make_unique<TextFileState>();
-    s->mode = TextFileState::Mode::Creating;
-    s->dosPath = path;
-    if (int code = dosworld::resolve(path, s->hostPath))
-        runtimeError(code, "textCreate", faultSubject(path, s->hostPath, reasonOfCode(code)));
-    if (int code = openForCreation(*s))
+    if (int code = openCreation(*s, path))
         runtimeError(code, "textCreate", faultSubject(path, s->hostPath, openFailure()));
-    s->pending.reserve(WriteBuffer);
     f.state = std::move(s);
+}
+
+int textTryCreate(TextFile& f, std::string_view path, std::string& why) {
+    f.state.reset();
+    auto s = std::make_unique<TextFileState>();
+    s->tolerant = true;
+    if (int code = openCreation(*s, path)) {
+        why = openFailure();
+        return code;
+    }
+    f.state = std::move(s);
+    return 0;
 }
 
 void textOpenAppend(TextFile& f, std::string_view path) {
@@ -183,6 +214,26 @@ void textClose(TextFile& f) {
                          faultSubject(s.dosPath, s.hostPath, hostReason(errno)));
     }
     f.state.reset();
+}
+
+int textTryClose(TextFile& f, std::string& why) {
+    if (!f.state) return 0;
+    dosworld::noteOperation();
+    TextFileState& s = *f.state;
+    if (s.failure == 0 && s.mode == TextFileState::Mode::Creating) finishCreation(s);
+    if (s.fd >= 0) {
+        int fd = s.fd;
+        s.fd = -1;
+        if ((filecall::close(fd) != 0 || faulted(FaultPoint::Close)) &&
+            s.mode != TextFileState::Mode::Reading && s.failure == 0) {
+            s.failure = ErrDiskWrite;
+            s.failureWhy = hostReason(errno);
+        }
+    }
+    const int code = s.failure;
+    if (code != 0) why = s.failureWhy;
+    f.state.reset();
+    return code;
 }
 
 void textWrite(TextFile& f, std::string_view text) {

@@ -6,6 +6,7 @@
 #include "core/launcher_state.h"
 #include "core/picture.h"
 #include "database/database.h"
+#include "launch/disk_sets.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/dos.h"
@@ -64,6 +65,9 @@ void startUp() {
 }
 
 void exitSequence() {
+    // The drives come back with K after the next start; a KOLVE.SET that
+    // cannot take them keeps the launcher from nothing on its way out.
+    keepLastRunDrives();
     std::string tail = "/C ";
     runShellCommand(tail.append(state.homeDrive.view()));
     tail = "/C CD ";

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
 #include <string>
 
 #include "launch/disk_sets.h"
@@ -80,6 +84,59 @@ TEST_F(DiskSetsScreenTest, DDeletesTheHighlightedSetOnlyAfterY) {
     runDiskSets();
     EXPECT_EQ(message(), padded("Deleted B"));
     std::vector<std::string> names;
-    for (const DiskSet& set : readDiskSets()) names.push_back(set.name);
+    for (const DiskSet& set : readDiskSetPage(0, INT_MAX).sets) names.push_back(set.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
+}
+
+// As N says what keeps it from making a disk: one red line, and K goes on.
+TEST_F(DiskSetsScreenTest, APipeAtKolveSetIsOneRedLineAndTheScreenGoesOn) {
+    ASSERT_EQ(::mkfifo(onC("KOLVE.SET").c_str(), 0644), 0);
+    fillSlots({"GAME1.ATR"}, Images);
+    type("\x1B");
+    runDiskSets();
+    EXPECT_CELLS(5, MessageRow, "KOLVE.SET cannot be read: not a file but a pipe", LightRed, Black);
+    run("Snew\r\x1B");
+    EXPECT_CELLS(5, MessageRow, "KOLVE.SET cannot be written: not a file but a pipe", LightRed,
+                 Black);
+    EXPECT_EQ(screenText(5, 6, 26), std::string(26, ' ')) << "no set is listed";
+    EXPECT_TRUE(std::filesystem::is_fifo(onC("KOLVE.SET")));
+}
+
+// The list scrolls through a file it never holds whole: the highlighted
+// set's drives are those of the set at that place in the file.
+TEST_F(DiskSetsScreenTest, TheListScrollsThroughTheFileAScreenfulAtATime) {
+    std::string file = "KOLVE Disk Sets\r\n";
+    for (int i = 0; i < 30; ++i) {
+        file += "SET " + std::to_string(i) + "\r\nC:\\IMAGES\\G" + std::to_string(i) + ".ATR\r\n";
+        for (int d = 2; d <= 8; ++d) file += "Empty!\r\n";
+    }
+    writeFile(onC("KOLVE.SET"), file);
+    for (int i = 0; i < 15; ++i) press(ScanDown);
+    run("\x1B");
+    EXPECT_CELLS(5, 17, "\xAF\xAFSET 15", Cyan, Black);
+    EXPECT_EQ(screenText(7, 6, 6), "SET 4 ");
+    EXPECT_EQ(screenText(33, 6, 21), "D1: C:\\IMAGES\\G15.ATR");
+    press(ScanEnd);
+    run("\x1B");
+    EXPECT_CELLS(5, 17, "\xAF\xAFSET 29", Cyan, Black);
+    press(ScanEnd);
+    press(ScanHome);
+    run("\x1B");
+    EXPECT_CELLS(5, 6, "\xAF\xAFSET 0", Cyan, Black);
+}
+
+TEST_F(DiskSetsScreenTest, AFileOfMoreSetsThanKListsSaysSo) {
+    std::string file = "KOLVE Disk Sets\r\n";
+    for (int i = 0; i <= MostListedSets; ++i) {
+        file += "S" + std::to_string(i) + "\r\n";
+        for (int d = 1; d <= 8; ++d) file += "Empty!\r\n";
+    }
+    writeFile(onC("KOLVE.SET"), file);
+    press(ScanEnd);
+    run("\x1B");
+    EXPECT_CELLS(5, MessageRow,
+                 "KOLVE.SET holds more sets than K lists: the first " +
+                     std::to_string(MostListedSets) + " are shown",
+                 Yellow, Black);
+    EXPECT_CELLS(5, 17, "\xAF\xAFS" + std::to_string(MostListedSets - 1), Cyan, Black);
 }

@@ -2,13 +2,19 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/launch/launch_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,6 +25,22 @@ std::string lines(std::initializer_list<std::string_view> texts) {
     std::string bytes;
     for (std::string_view text : texts) bytes.append(text).append("\r\n");
     return bytes;
+}
+
+const std::string Empty8 =
+    lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
+
+// Every set in the file, for a test to look at.
+std::vector<DiskSet> readDiskSets() {
+    DiskSetPage page = readDiskSetPage(0, INT_MAX);
+    EXPECT_EQ(page.problem, "");
+    return page.sets;
+}
+
+std::vector<std::string> setNames() {
+    std::vector<std::string> names;
+    for (const DiskSet& set : readDiskSets()) names.push_back(set.name);
+    return names;
 }
 
 class DiskSetsTest : public KolveTest {
@@ -114,11 +136,13 @@ TEST_F(DiskSetsTest, DeletingRemovesOnlyThatSet) {
     saveDiskSet("A");
     saveDiskSet("B");
     saveDiskSet("C");
-    deleteDiskSet("b");
-    deleteDiskSet("NOT THERE");
-    const std::string empty8 =
-        lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
-    EXPECT_EQ(setFile(), Header + "A\r\n" + empty8 + "C\r\n" + empty8);
+    EXPECT_EQ(deleteDiskSet(1, "B"), "");
+    EXPECT_EQ(setFile(), Header + "A\r\n" + Empty8 + "C\r\n" + Empty8);
+    // The file changed since the list was read: the set at that place is
+    // another, and stays.
+    EXPECT_EQ(deleteDiskSet(1, "B"), "KOLVE.SET changed meanwhile: nothing was deleted");
+    EXPECT_EQ(deleteDiskSet(0, "a"), "KOLVE.SET changed meanwhile: nothing was deleted");
+    EXPECT_EQ(setFile(), Header + "A\r\n" + Empty8 + "C\r\n" + Empty8);
 }
 
 TEST_F(DiskSetsTest, ASetCutShortIsLeftOutAndNoFileIsNoSets) {
@@ -183,4 +207,160 @@ TEST_F(DiskSetsTest, TwoLaunchersSavingAtOnceLoseNeithersSets) {
             }
             EXPECT_EQ(found, 1);
         }
+}
+
+// A hand-made KOLVE.SET may lack its header line: its first line is then
+// the name of the first set, which a save keeps.
+TEST_F(DiskSetsTest, AFileWithoutItsHeaderLosesNoSetOnSave) {
+    const std::string byHand =
+        lines({"BY HAND", "C:\\IMAGES\\GAME1.ATR"}) +
+        lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Physical!"});
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> sets;
+        std::string kept;  // what a save keeps ahead of the new set
+    };
+    const Case cases[] = {
+        {"no header", byHand, {"BY HAND"}, byHand},
+        {"the header", Header + byHand, {"BY HAND"}, byHand},
+        {"a set named as the header, after it",
+         Header + "KOLVE Disk Sets\r\n" + Empty8,
+         {"KOLVE Disk Sets"},
+         "KOLVE Disk Sets\r\n" + Empty8},
+        {"LF alone",
+         "KOLVE Disk Sets\nBY "
+         "HAND\nC:\\IMAGES\\GAME1.ATR\nEmpty!\nEmpty!\nEmpty!\nEmpty!\nEmpty!\nEmpty!\rPhysical!\n",
+         {"BY HAND"},
+         byHand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(onC("KOLVE.SET"), c.file);
+        EXPECT_EQ(setNames(), c.sets);
+        fillSlots({"GAME2.ATR"}, Images);
+        EXPECT_EQ(saveDiskSet("NEW"), "");
+        EXPECT_EQ(setFile(), Header + c.kept + lines({"NEW", "C:\\IMAGES\\GAME2.ATR"}) +
+                                 lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!",
+                                        "Empty!"}));
+    }
+}
+
+// Something at KOLVE.SET that is no ordinary file is refused with a line
+// that says so, never waited on nor replaced, and the launcher goes on.
+TEST_F(DiskSetsTest, WhatIsNoOrdinaryFileIsReportedAndKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+        fs::file_type kind;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "not a file but a pipe", fs::file_type::fifo},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a file but a folder",
+         fs::file_type::directory},
+        {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         "not a file but a device", fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path set = onC("KOLVE.SET");
+        c.make(set);
+        fillSlots({"GAME1.ATR"}, Images);
+        DiskSetPage page = readDiskSetPage(0, 12);
+        EXPECT_EQ(page.problem, std::string("KOLVE.SET cannot be read: ") + c.why);
+        EXPECT_TRUE(page.sets.empty());
+        const std::string cannot = std::string("KOLVE.SET cannot be written: ") + c.why;
+        EXPECT_EQ(saveDiskSet("NEW"), cannot);
+        EXPECT_EQ(deleteDiskSet(0, "NEW"), cannot);
+        EXPECT_EQ(keepLastRunDrives(), cannot);
+        EXPECT_EQ(fs::status(set).type(), c.kind);
+        for (const fs::directory_entry& entry : fs::directory_iterator(driveC()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+        fs::remove_all(set);
+    }
+}
+
+// A file of more sets than K lists: a page holds only what it asked for,
+// the count stops at the most K lists, and every save still keeps every
+// set of the file, the ones past the list too.
+TEST_F(DiskSetsTest, AFileOfMoreSetsThanKListsIsReadPageByPageAndKeptWhole) {
+    constexpr int Sets = MostListedSets + 2;
+    std::string file = Header;
+    auto nameOf = [](int i) { return "SET " + std::to_string(i); };
+    for (int i = 0; i < Sets; ++i) file += nameOf(i) + "\r\n" + Empty8;
+    writeFile(onC("KOLVE.SET"), file);
+
+    DiskSetPage page = readDiskSetPage(MostListedSets - 3, 12, nameOf(MostListedSets + 1));
+    EXPECT_EQ(page.problem, "");
+    EXPECT_EQ(page.total, MostListedSets);
+    EXPECT_TRUE(page.more);
+    EXPECT_EQ(page.found, -1) << "a set past the list is not listed";
+    ASSERT_EQ(page.sets.size(), 3u);
+    EXPECT_EQ(page.sets[0].name, nameOf(MostListedSets - 3));
+    EXPECT_EQ(page.sets[2].name, nameOf(MostListedSets - 1));
+
+    // A set past the list is replaced in its place; a new one goes last.
+    fillSlots({"GAME1.ATR"}, Images);
+    EXPECT_EQ(saveDiskSet(nameOf(MostListedSets + 1)), "");
+    EXPECT_EQ(saveDiskSet("NEW"), "");
+    const std::string drives = lines({"C:\\IMAGES\\GAME1.ATR", "Empty!", "Empty!", "Empty!",
+                                      "Empty!", "Empty!", "Empty!", "Empty!"});
+    std::string expected = Header;
+    for (int i = 0; i < Sets; ++i)
+        expected += nameOf(i) + "\r\n" + (i == MostListedSets + 1 ? drives : Empty8);
+    expected += "NEW\r\n" + drives;
+    EXPECT_EQ(setFile(), expected);
+}
+
+// On leaving, the drives become the set "Last run", first in the file and
+// replaced at every exit; a user's set of that name in capitals is another
+// set, and neither a save nor an exit takes one for the other.
+TEST_F(DiskSetsTest, LeavingKeepsTheDrivesAsTheLastRunsSetFirstInTheFile) {
+    const std::string users =
+        lines({"LAST RUN", "C:\\IMAGES\\DOS.XFD"}) +
+        lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
+    const std::string other = "OTHER\r\n" + Empty8;
+    writeFile(onC("KOLVE.SET"), Header + users + other);
+
+    fillSlots({"GAME1.ATR", "", "Physical!"}, Images);
+    EXPECT_EQ(keepLastRunDrives(), "");
+    const std::string first = lines({"Last run", "C:\\IMAGES\\GAME1.ATR", "Empty!", "Physical!",
+                                     "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
+    EXPECT_EQ(setFile(), Header + first + users + other);
+
+    fillSlots({"", "GAME2.ATR"}, Images);
+    EXPECT_EQ(keepLastRunDrives(), "");
+    const std::string second = lines({"Last run", "Empty!", "C:\\IMAGES\\GAME2.ATR", "Empty!",
+                                      "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
+    EXPECT_EQ(setFile(), Header + second + users + other);
+
+    // No image mounted: the drives of the run before stay to be had.
+    fillSlots({}, "");
+    EXPECT_EQ(keepLastRunDrives(), "");
+    EXPECT_EQ(setFile(), Header + second + users + other);
+
+    fillSlots({"GAME1.ATR"}, Images);
+    EXPECT_EQ(saveDiskSet("Last run"),
+              "Last run is the drives of the last run: choose another name");
+    EXPECT_EQ(saveDiskSet("LAST RUN"), "");
+    const std::string usersNow =
+        lines({"LAST RUN", "C:\\IMAGES\\GAME1.ATR"}) +
+        lines({"Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"});
+    EXPECT_EQ(setFile(), Header + second + usersNow + other);
+    EXPECT_EQ(deleteDiskSet(1, "LAST RUN"), "");
+    EXPECT_EQ(setFile(), Header + second + other);
+
+    // A set of that name that is not first was made by hand, and is kept.
+    writeFile(onC("KOLVE.SET"), Header + other + second);
+    fillSlots({"GAME1.ATR", "", "Physical!"}, Images);
+    EXPECT_EQ(keepLastRunDrives(), "");
+    EXPECT_EQ(setFile(), Header + first + other + second);
+}
+
+TEST_F(DiskSetsTest, LeavingWithEveryDriveEmptyWritesNothing) {
+    fillSlots({}, "");
+    EXPECT_EQ(keepLastRunDrives(), "");
+    EXPECT_FALSE(fs::exists(onC("KOLVE.SET")));
 }

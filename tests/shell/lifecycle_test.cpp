@@ -1,5 +1,6 @@
 #include "core/launcher_state.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 
@@ -110,4 +111,27 @@ TEST_F(LifecycleTest, FirstStartInAnEmptyFolderOpensTheEditorThenTheMainScreen) 
     EXPECT_CELLS(11, 2, "KOLVE-Launch Utility", Yellow, Blue);
     EXPECT_EQ(readFile(onC("KOLVE.CFG")).size(), 161u);
     EXPECT_EQ(readFile(onC("KOLVE.DAT")).size(), 152u);
+}
+
+// Leaving keeps the drives as the last run's disk set; the next start
+// begins with every drive empty, and K then Enter gives them back.
+TEST_F(LifecycleTest, TheDrivesOfTheLastRunComeBackWithKThenEnter) {
+    writeConfiguration();
+    writeFile(onC("GAMES/GAME.ATR"), "image");
+    press(ScanDown);  // from ".." to GAME.ATR
+    type("1Q");
+    EXPECT_EQ(endWith([] { runLauncher(); }), 0);
+    ASSERT_EQ(state.slots[1].label.view(), "GAME.ATR");
+
+    state = LauncherState{};
+    type("Q");
+    EXPECT_EQ(endWith([] { runLauncher(); }), 0);
+    for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(state.slots[slot].label, SlotEmpty) << slot;
+
+    state = LauncherState{};
+    type("K\r\x1BQ");
+    EXPECT_EQ(endWith([] { runLauncher(); }), 0);
+    EXPECT_EQ(state.slots[1].label.view(), "GAME.ATR");
+    EXPECT_EQ(state.slots[1].path.view(), "C:\\GAMES\\");
+    for (int slot = 2; slot <= 8; ++slot) EXPECT_EQ(state.slots[slot].label, SlotEmpty) << slot;
 }
