@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/disk_file_source.h"
-#include "browser/disk_image.h"
+#include "disk/disk_image.h"
+#include "disk/file_source.h"
 #include "platform/dos.h"
 #include "platform/read_only_file.h"
 

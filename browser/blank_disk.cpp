@@ -1,8 +1,5 @@
-// The bytes of a new blank disk and its making beside the images listed.
+// The name of a new blank disk and its making beside the images listed.
 #include "browser/blank_disk.h"
-
-#include <cstdint>
-#include <vector>
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
@@ -11,110 +8,7 @@
 
 namespace {
 
-constexpr std::uint16_t AtrSignature = 0x0296;
-constexpr int AtrHeaderBytes = 16;
-constexpr int ShortSectorBytes = 128;  // sectors 1 to 3 of every disk
-constexpr int BootSectors = 3;
-
-constexpr int VtocSector = 360;
-constexpr int LastDirectorySector = 368;
-constexpr int BitmapByte = 10;  // bit 7 of this byte is sector 0
-constexpr int TotalSectorsByte = 1;
-constexpr int FreeSectorsByte = 3;
-
-// DOS 2.5 enhanced density keeps the sectors above 719 in a second VTOC,
-// whose bitmap starts at sector 48 (the first 84 bytes repeat those of
-// sector 360) and whose free count stands at bytes 122 and 123.
-constexpr int SecondVtocSector = 1024;
-constexpr int SecondBitmapFirstSector = 48;
-constexpr int SecondFreeSectorsByte = 122;
-constexpr int FirstVtocLimit = 720;  // sector 360's bitmap ends at sector 719
-
-struct DosLayout {
-    DiskKind kind;
-    std::uint8_t dosCode;  // byte 0 of the VTOC
-    int lastSector;        // the highest sector the bitmap offers
-    bool sector720Free;    // DOS 2.0S and 2.5 never use sector 720; MyDOS does
-    bool secondVtoc;
-};
-
-constexpr DosLayout Layouts[] = {
-    {DiskKind::Single, 2, 719, false, false},
-    {DiskKind::Enhanced, 2, 1023, false, true},
-    {DiskKind::Double, 2, 720, true, false},
-    {DiskKind::Quad, 3, 1440, true, false},
-};
-
-const DosLayout& layoutOf(DiskKind kind) {
-    for (const DosLayout& layout : Layouts)
-        if (layout.kind == kind) return layout;
-    return Layouts[0];
-}
-
-std::size_t dataBytes(DiskGeometry g) {
-    if (g.sectorSize == ShortSectorBytes) return static_cast<std::size_t>(g.sectors) * 128;
-    return BootSectors * ShortSectorBytes + static_cast<std::size_t>(g.sectors - BootSectors) * 256;
-}
-
-std::size_t sectorOffset(DiskGeometry g, int sector) {
-    if (g.sectorSize == ShortSectorBytes || sector <= BootSectors)
-        return static_cast<std::size_t>(sector - 1) * ShortSectorBytes;
-    return BootSectors * ShortSectorBytes +
-           static_cast<std::size_t>(sector - 1 - BootSectors) * 256;
-}
-
-void putWord(std::string& bytes, std::size_t at, unsigned value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void setBit(std::string& bytes, std::size_t at, int sector) {
-    bytes[at + static_cast<std::size_t>(sector / 8)] |= static_cast<char>(0x80 >> (sector % 8));
-}
-
-bool isFree(const DosLayout& layout, int sector) {
-    if (sector <= BootSectors || sector > layout.lastSector) return false;
-    if (sector >= VtocSector && sector <= LastDirectorySector) return false;
-    return sector != 720 || layout.sector720Free;
-}
-
-// The VTOC (and DOS 2.5's second one) with every sector but the boot
-// sectors, the VTOC and the directory free; the directory stays zero,
-// which DOS reads as no entry ever used.
-void formatForDos(std::string& data, DiskKind kind) {
-    const DosLayout& layout = layoutOf(kind);
-    const DiskGeometry g = geometryOf(kind);
-    const std::size_t vtoc = sectorOffset(g, VtocSector);
-    const std::size_t second = layout.secondVtoc ? sectorOffset(g, SecondVtocSector) : 0;
-    unsigned total = 0, inFirst = 0, inSecond = 0;
-    for (int sector = 0; sector <= layout.lastSector; ++sector) {
-        if (!isFree(layout, sector)) continue;
-        ++total;
-        bool first = !layout.secondVtoc || sector < FirstVtocLimit;
-        if (first) {
-            setBit(data, vtoc + BitmapByte, sector);
-            ++inFirst;
-        }
-        if (layout.secondVtoc && sector >= SecondBitmapFirstSector) {
-            setBit(data, second, sector - SecondBitmapFirstSector);
-            if (!first) ++inSecond;
-        }
-    }
-    data[vtoc] = static_cast<char>(layout.dosCode);
-    putWord(data, vtoc + TotalSectorsByte, total);
-    putWord(data, vtoc + FreeSectorsByte, inFirst);
-    if (layout.secondVtoc) putWord(data, second + SecondFreeSectorsByte, inSecond);
-}
-
-std::string atrHeader(std::size_t data, int sectorSize) {
-    std::string header(AtrHeaderBytes, '\0');
-    const std::size_t paragraphs = data / 16;
-    putWord(header, 0, AtrSignature);
-    putWord(header, 2, static_cast<unsigned>(paragraphs & 0xFFFF));
-    putWord(header, 4, static_cast<unsigned>(sectorSize));
-    header[6] = static_cast<char>((paragraphs >> 16) & 0xFF);
-    return header;
-}
+constexpr int XfdSectorBytes = 128;  // a raw image has no header to name another
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -151,27 +45,6 @@ void highlightListed(const std::string& name) {
 
 }  // namespace
 
-DiskGeometry geometryOf(DiskKind kind) {
-    switch (kind) {
-        case DiskKind::Enhanced:
-            return {1040, 128};
-        case DiskKind::Double:
-            return {720, 256};
-        case DiskKind::Quad:
-            return {1440, 256};
-        case DiskKind::Single:
-            break;
-    }
-    return {720, 128};
-}
-
-std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader) {
-    const DiskGeometry g = geometryOf(kind);
-    std::string data(dataBytes(g), '\0');
-    if (formatted) formatForDos(data, kind);
-    return withHeader ? atrHeader(data.size(), g.sectorSize) + data : data;
-}
-
 std::string blankDiskName(std::string_view typed) {
     std::string name = dospath::upperAscii(trimmed(typed));
     if (!name.empty() && name.find('.') == std::string::npos) name += ".ATR";
@@ -184,7 +57,7 @@ std::string blankDiskNameProblem(std::string_view typed, DiskKind kind) {
     const std::string extension = extensionOf(name);
     const bool raw = extension == "XFD";
     if (extension != "ATR" && !raw) return "A new disk is an .ATR or an .XFD file";
-    if (raw && geometryOf(kind).sectorSize != ShortSectorBytes)
+    if (raw && geometryOf(kind).sectorSize != XfdSectorBytes)
         return "An .XFD disk holds 128-byte sectors only";
     return {};
 }

@@ -34,6 +34,9 @@ void highlightRow(int index);
 // L: the catalogue with the entries' full host names; Enter brings the
 // chosen entry into the file list's highlight. The caller redraws.
 void showFullNames();
+// D: what is on the highlighted image, its facts and its directory; the
+// image is opened once and only read. The caller redraws.
+void showDiskContents();
 // Enter on a Directory entry ("..": up one level) and on a Drive entry.
 void enterDirectory();
 void enterDrive();

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "browser/disk_file_source.h"
-#include "browser/disk_image.h"
+#include "browser/browser.h"
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "disk/disk_image.h"
+#include "disk/file_source.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"

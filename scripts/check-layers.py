@@ -14,6 +14,7 @@ import sys
 FLOORS = {
     "platform": 0,
     "core": 1,
+    "disk": 1,
     "config": 2,
     "browser": 2,
     "database": 2,

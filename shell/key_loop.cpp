@@ -2,7 +2,6 @@
 
 #include "browser/blank_disk.h"
 #include "browser/browser.h"
-#include "browser/disk_image.h"
 #include "config/config.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/disk_image.h"
 #include "core/command_key.h"
+#include "disk/disk_image.h"
 #include "platform/console.h"
 #include "platform/fault_hook.h"
 #include "platform/keyboard.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "browser/disk_image.h"
+#include "disk/disk_image.h"
 
 namespace {
 

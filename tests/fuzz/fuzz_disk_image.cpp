@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "browser/disk_image.h"
+#include "disk/disk_image.h"
 
 namespace {
 

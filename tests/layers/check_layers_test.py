@@ -11,12 +11,16 @@ CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers.
 
 CASES = [
     ("a sound tree", {"core/a.h": '#include "platform/console.h"',
-                      "browser/b.cpp": '#include "core/a.h"\n#include "database/d.h"',
+                      "browser/b.cpp": '#include "core/a.h"\n#include "database/d.h"'
+                                       '\n#include "disk/disk_image.h"',
+                      "disk/disk_image.h": '#include "platform/read_only_file.h"',
                       "shell/s.cpp": '#include "browser/b.h"'}, 0, None),
     ("a lower folder including shell/", {"launch/spawn.cpp": '#include "shell/shell.h"'}, 1,
      "launch/spawn.cpp: includes shell/shell.h from a higher floor"),
     ("the floor including a subsystem", {"core/k.cpp": ' #  include "config/config.h"'}, 1,
      "core/k.cpp: includes config/config.h from a higher floor"),
+    ("the disk readers including the browser", {"disk/dos2.cpp": '#include "browser/browser.h"'},
+     1, "disk/dos2.cpp: includes browser/browser.h from a higher floor"),
     ("two subsystems in a circle", {"config/c.cpp": '#include "database/d.h"',
                                     "database/d.cpp": '#include "config/c.h"'}, 1,
      "circle: config -> database -> config"),

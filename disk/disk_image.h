@@ -86,23 +86,14 @@ struct DiskDirectory {
     std::vector<std::string> head;  // the file system and its counts
     std::vector<DirectorySection> sections;
     std::vector<std::string> tail;  // free sectors, and why a reading stopped
+    std::string_view fileSystem;    // the name of the reader that took the disk
 };
 
+// The directory as the first file system that knows the disk reads it.
 DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout);
-
-// The readers of each file system, tried in this order by readDiskDirectory.
-bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
-bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
-void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out);
-
-// Atari bytes as text: anything but printable ASCII becomes '?'.
-std::string atariText(const std::uint8_t* bytes, std::size_t count);
 
 // The facts, then the directory, as lines: the entries of a section run
 // down `columns` columns (a blank between two).
 // Taken by value: a caller done with them moves them in, and their lines
 // are moved on rather than copied.
 std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory directory, int columns);
-
-// The screen of key D for the highlighted image: opened once, read-only.
-void showDiskContents();

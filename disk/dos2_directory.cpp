@@ -1,10 +1,8 @@
-// The disk's directory: Atari DOS 2.0S, 2.5 and MyDOS disks, the choice of
-// reader, the entry cells and the lines of the report.
+// Atari DOS 2.0S, 2.5 and MyDOS disks: the VTOC's counts and the
+// directory in sectors 361 to 368.
 
-#include <cstring>
-
-#include "browser/disk_image.h"
-#include "browser/disk_text.h"
+#include "disk/disk_text.h"
+#include "disk/file_system.h"
 
 namespace {
 
@@ -118,76 +116,26 @@ bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySe
     return true;
 }
 
-}  // namespace
-
-std::string atariText(const std::uint8_t* bytes, std::size_t count) {
-    std::string text(count, '?');
-    for (std::size_t i = 0; i < count; ++i)
-        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) text[i] = static_cast<char>(bytes[i]);
-    return text;
-}
-
-// The cell in place: a tree of thousands of entries makes each without a
-// string of its own.
-void EntryCells::add(char flag, std::string_view name, std::string_view extension,
-                     std::string_view size) {
-    char cell[EntryWidth];
-    std::memset(cell, ' ', sizeof cell);
-    cell[0] = flag;
-    name.substr(0, 8).copy(cell + 1, 8);
-    extension.substr(0, 3).copy(cell + 10, 3);
-    size = size.substr(0, EntryWidth - 15);  // columns 15 to 23, the last blank
-    size.copy(cell + EntryWidth - 1 - size.size(), size.size());
-    text_.append(cell, sizeof cell);
-}
-
-bool readDos2Directory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+bool probeDos2(ByteSource& source, const SectorLayout& layout) {
     std::vector<std::uint8_t> vtoc;
     if (!readSector(source, layout, VtocSector, vtoc)) return false;
     const unsigned code = vtoc[0];
+    return code >= 1 && code <= HighestVtocCode && word(vtoc, 1) != 0;
+}
+
+void readDos2(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+    std::vector<std::uint8_t> vtoc;
+    readSector(source, layout, VtocSector, vtoc);
+    const unsigned code = vtoc[0];
     const unsigned total = word(vtoc, 1);
-    if (code < 1 || code > HighestVtocCode || total == 0) return false;
     const long free = readVtoc(source, layout, vtoc, dosName(layout, code, total), out);
     DirectorySection section;
     if (readDos2Entries(source, layout, section, out) || !section.entries.empty())
         out.sections.push_back(std::move(section));
     out.tail.push_back(free < 0 ? std::string("Free sectors unknown")
                                 : formatLine("%ld free sectors", free));
-    return true;
 }
 
-DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout) {
-    DiskDirectory directory;
-    if (!layout.readable) return directory;
-    if (readSpartaDirectory(source, layout, directory)) return directory;
-    if (readDos2Directory(source, layout, directory)) return directory;
-    readBootSector(source, layout, directory);
-    return directory;
-}
+}  // namespace
 
-std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory directory, int columns) {
-    std::vector<std::string> lines = std::move(facts.lines);
-    if (!directory.head.empty()) lines.emplace_back();
-    const auto moveIn = [&lines](std::vector<std::string>& more) {
-        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
-                     std::make_move_iterator(more.end()));
-    };
-    moveIn(directory.head);
-    for (DirectorySection& section : directory.sections) {
-        if (!section.title.empty()) lines.push_back(std::move(section.title));
-        const std::size_t count = section.entries.size();
-        const std::size_t rows = (count + columns - 1) / columns;
-        for (std::size_t row = 0; row < rows; ++row) {
-            std::string line;
-            line.reserve(static_cast<std::size_t>(columns) * (EntryWidth + 1));
-            for (std::size_t at = row; at < count; at += rows) {
-                if (at != row) line += ' ';
-                line += section.entries[at];
-            }
-            lines.push_back(trimmedRight(std::move(line)));
-        }
-        if (count == 0) lines.push_back("(no files)");
-    }
-    moveIn(directory.tail);
-    return lines;
-}
+const FileSystem AtariDos2 = {"Atari DOS 2", probeDos2, readDos2};

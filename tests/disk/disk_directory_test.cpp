@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/disk_image.h"
+#include "disk/disk_image.h"
 #include "tests/support/atari_disk.h"
 
 namespace {

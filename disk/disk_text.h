@@ -1,6 +1,8 @@
 #pragma once
 // The small text helpers the disk readers share.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,3 +18,6 @@ inline std::string trimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
+
+// Atari bytes as text: anything but printable ASCII becomes '?'.
+std::string atariText(const std::uint8_t* bytes, std::size_t count);

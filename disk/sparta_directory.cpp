@@ -1,10 +1,10 @@
-// SpartaDOS disks, their directories through the sector maps, and the boot
-// sector of a disk without a file system.
+// SpartaDOS disks: the volume, and every directory of the tree through the
+// sector maps.
 #include <algorithm>
 #include <set>
 
-#include "browser/disk_image.h"
-#include "browser/disk_text.h"
+#include "disk/disk_text.h"
+#include "disk/file_system.h"
 
 namespace {
 
@@ -141,11 +141,14 @@ int spartaSectorSize(std::uint8_t code) {
     return 0;
 }
 
-}  // namespace
-
-bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+bool probeSparta(ByteSource& source, const SectorLayout& layout) {
     std::vector<std::uint8_t> boot;
-    if (!readSector(source, layout, 1, boot) || boot[7] != SpartaMark) return false;
+    return readSector(source, layout, 1, boot) && boot[7] == SpartaMark;
+}
+
+void readSparta(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
+    std::vector<std::uint8_t> boot;
+    readSector(source, layout, 1, boot);
     const unsigned total = word(&boot[11]);
     const unsigned free = word(&boot[13]);
     const std::string volume = trimmedRight(atariText(&boot[22], 8));
@@ -157,7 +160,7 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
             formatLine("Boot sector says sectors of %d bytes, the image holds %d: "
                        "the directory is not read",
                        size, layout.sectorSize));
-        return true;
+        return;
     }
     const bool countsSound =
         total <= static_cast<unsigned long>(layout.sectorCount) && free <= total;
@@ -170,28 +173,8 @@ bool readSpartaDirectory(ByteSource& source, const SectorLayout& layout, DiskDir
     reader.readDirectory(word(&boot[9]), "", "", 0);
     out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
                                    : std::string("Free sectors unknown"));
-    return true;
 }
 
-void readBootSector(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
-    std::vector<std::uint8_t> boot;
-    if (!readSector(source, layout, 1, boot)) {
-        out.head.push_back("No file system found; the boot sector cannot be read");
-        return;
-    }
-    const unsigned count = boot[1];
-    const unsigned load = word(&boot[2]);
-    const unsigned init = word(&boot[4]);
-    out.head.push_back("No file system found: a boot disk");
-    if (count == 0) {
-        out.head.push_back("Boot sector: no sectors to load (byte 1 is 0)");
-        return;
-    }
-    out.head.push_back(formatLine("Boot sector: %u sector%s loaded at $%04X, init at $%04X", count,
-                                  count == 1 ? "" : "s", load, init));
-    if (count > static_cast<unsigned long>(layout.sectorCount))
-        out.head.push_back(
-            formatLine("The boot asks for %u sectors of a disk of %ld", count, layout.sectorCount));
-    else if (load + count * 128UL > 0x10000)
-        out.head.push_back("The boot sectors would load past $FFFF");
-}
+}  // namespace
+
+const FileSystem SpartaDos = {"SpartaDOS", probeSparta, readSparta};

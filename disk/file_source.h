@@ -1,7 +1,7 @@
 #pragma once
 // An image file opened read-only as the disk readers' source of bytes.
 
-#include "browser/disk_image.h"
+#include "disk/disk_image.h"
 #include "platform/read_only_file.h"
 
 class FileSource final : public ByteSource {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "browser/disk_image.h"
-#include "browser/disk_text.h"
+#include "disk/disk_image.h"
+#include "disk/disk_text.h"
 
 namespace {
 

@@ -1,0 +1,18 @@
+#pragma once
+// The image bytes of a new blank disk of each kind.
+
+#include <string>
+
+enum class DiskKind { Single, Enhanced, Double, Quad };
+
+struct DiskGeometry {
+    int sectors;
+    int sectorSize;  // 128 or 256; a 256-byte disk keeps sectors 1 to 3 at 128
+};
+DiskGeometry geometryOf(DiskKind kind);
+
+// An ATR image (the 16-byte header, then the sectors) or a headerless XFD
+// one. Formatted: a VTOC and an empty directory as the DOS of that density
+// lays them out (DOS 2.0S single, DOS 2.5 enhanced, MyDOS double and quad),
+// with no DOS.SYS; otherwise every sector is zero.
+std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader = true);
