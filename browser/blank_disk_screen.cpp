@@ -83,7 +83,7 @@ bool askName(Choice& choice) {
     drawHint({{"Enter", " ends the name; with no name: back"}});
     setTextColour(LightMagenta);
     Text<255> typed;
-    editTextField(NameLength, typed, NameColumn, NameRow);
+    editTextField(NameLength, typed, NameColumn, NameRow, FieldCharacters::DosName);
     choice.name = state.fieldText.view();
     put(NameColumn, NameRow, blankDiskName(choice.name), LightMagenta);
     return !blankDiskName(choice.name).empty();

@@ -125,7 +125,7 @@ void editCableValue() {
 void editPath(int row, Text<255>& path) {
     putBlanks(ValueColumn, row, PathFieldBlanks);
     Text<255> typed;
-    editTextField(PathFieldLength, typed, ValueColumn, row);
+    editTextField(PathFieldLength, typed, ValueColumn, row, FieldCharacters::Path);
     path = state.fieldText;
 }
 

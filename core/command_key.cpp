@@ -11,6 +11,7 @@ KeyValue readKeyValue() {
         key.extended = true;
         key.scan = readKey();
     } else {
+        key.typed = first;
         key.ch = static_cast<unsigned char>(dospath::upperAscii(static_cast<char>(first)));
     }
     return key;

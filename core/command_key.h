@@ -7,8 +7,9 @@
 #include <cstdint>
 
 struct KeyValue {
-    unsigned char ch = 0;    // the character, upper-cased; 0 for an extended key
-    unsigned char scan = 0;  // the second code of an extended key
+    unsigned char ch = 0;     // the character, upper-cased; 0 for an extended key
+    unsigned char typed = 0;  // the character as it was typed, in its own case
+    unsigned char scan = 0;   // the second code of an extended key
     bool extended = false;
 
     bool is(unsigned char c) const { return !extended && ch == c; }

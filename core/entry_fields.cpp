@@ -17,15 +17,47 @@ constexpr int ParkingColumn = 70;  // right after the comment editor's third row
 constexpr int ParkingRow = 11;
 constexpr char Marker = '_';
 
-// What a path, a search text or a comment may hold: every character a DOS
-// name can (an alias's '~' among them), and the separators of a path.
-bool isAccepted(const KeyValue& key) {
-    if (key.extended) return false;
-    unsigned char c = key.ch;
+// What a DOS name, a path or a set name may hold: every character a DOS
+// name can (an alias's '~' among them), the blank, and the separators of a
+// path.
+bool isDosNameCharacter(unsigned char c) {
     if (c >= '0' && c <= '9') return true;
     if (c >= 'A' && c <= 'Z') return true;
     constexpr std::string_view others = " !#$%&'()-@^_`{}~./:?\\";
     return c != 0 && others.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Printable ASCII and the upper half of the code page: every byte that
+// shows as itself and that no file of the launcher reads as a line end or
+// an end of file.
+bool isPrintable(unsigned char c) {
+    return c >= 0x20 && c != 0x7F;
+}
+
+// The character a field takes for the key, or 0 when it takes none.
+unsigned char acceptedCharacter(const KeyValue& key, FieldCharacters characters) {
+    if (key.extended) return 0;
+    switch (characters) {
+        case FieldCharacters::DosName:
+            return isDosNameCharacter(key.ch) ? key.ch : 0;
+        case FieldCharacters::Path:
+            return isPrintable(key.typed) ? key.ch : 0;
+        case FieldCharacters::Text:
+            return isPrintable(key.typed) ? key.typed : 0;
+    }
+    return 0;
+}
+
+// A key that stands for a character: one a field does not take is
+// refused audibly. Enter, Backspace, ESC and the other extended keys are
+// keys of the field, not characters.
+bool isCharacterKey(const KeyValue& key) {
+    if (key.extended) return key.scan == ScanNoCharacter;
+    return !key.is(KeyEnter) && !key.is(KeyBackspace) && !key.is(KeyEscape);
+}
+
+void refuse() {
+    writeChar('\a');
 }
 
 int clampLength(int maxLength, int cells) {
@@ -99,7 +131,8 @@ void moveCommentCursor(const KeyValue& key, int& k) {
 
 }  // namespace
 
-void editTextField(int maxLength, Text<255>& text, int column, int row) {
+void editTextField(int maxLength, Text<255>& text, int column, int row,
+                   FieldCharacters characters) {
     maxLength = clampLength(maxLength, WorkingCells);
     std::string cells(WorkingCells, ' ');
     int k = 0;
@@ -109,8 +142,11 @@ void editTextField(int maxLength, Text<255>& text, int column, int row) {
             clearToEnd(cells, k - 1);
             --k;
         }
-        if (k < maxLength && isAccepted(key))
-            cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
+        const unsigned char c = acceptedCharacter(key, characters);
+        if (k < maxLength && c != 0)
+            cells[static_cast<std::size_t>(k++)] = static_cast<char>(c);
+        else if (isCharacterKey(key))
+            refuse();
         gotoXY(column, row);
         writeText(std::string_view(cells).substr(0, RowCells));
         putChar(column + k, row, Marker);
@@ -132,6 +168,8 @@ void editNumberField(int maxLength, Text<255>& text, int column, int row) {
         }
         if (k < maxLength && key.isDigit())
             cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
+        else if (isCharacterKey(key))
+            refuse();
         gotoXY(column, row);
         writeText(cells);
         writeChar(' ');
@@ -162,12 +200,13 @@ void editCommentField(int maxLength, Text<255>& text, int column, int row) {
             putChar(ParkingColumn, ParkingRow, ' ');
             --k;
         }
-        if (k < maxLength) {
-            if (isAccepted(key))
-                cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
-            else if (key.is(KeyEnter))
-                ends = commentEnter(k);
-        }
+        const unsigned char c = acceptedCharacter(key, FieldCharacters::Text);
+        if (k < maxLength && c != 0)
+            cells[static_cast<std::size_t>(k++)] = static_cast<char>(c);
+        else if (k < maxLength && key.is(KeyEnter))
+            ends = commentEnter(k);
+        else if (isCharacterKey(key))
+            refuse();
         moveCommentCursor(key, k);
         drawCommentRows(cells, column, row);
         putChar(ParkingColumn, ParkingRow, ' ');

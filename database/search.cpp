@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/command_key.h"
@@ -8,6 +10,7 @@
 #include "database/database.h"
 #include "database/record.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 
@@ -69,6 +72,33 @@ void drawSearchScreen() {
     drawPicture(SearchScreen);
 }
 
+// The search text found without regard to case: comments keep the case
+// they were typed in, and the records of older versions are all capitals.
+// Every other character, '*' and '?' among them, stands for itself.
+class WithoutCase {
+  public:
+    explicit WithoutCase(std::string_view text)
+        : text_(text), searcher_(text_.begin(), text_.end(), Hash{}, Equal{}) {}
+    bool isIn(std::string_view line) const {
+        return std::search(line.begin(), line.end(), searcher_) != line.end();
+    }
+
+  private:
+    struct Hash {
+        std::size_t operator()(char c) const {
+            return cp437UpperCase(static_cast<unsigned char>(c));
+        }
+    };
+    struct Equal {
+        bool operator()(char a, char b) const {
+            return cp437UpperCase(static_cast<unsigned char>(a)) ==
+                   cp437UpperCase(static_cast<unsigned char>(b));
+        }
+    };
+    std::string text_;
+    std::boyer_moore_horspool_searcher<std::string::const_iterator, Hash, Equal> searcher_;
+};
+
 // The cells are blanked first, so a short line leaves nothing of the hit
 // before it.
 void putShown(int column, int row, std::string_view line, std::size_t from, int width) {
@@ -98,20 +128,21 @@ void searchDatabase() {
     setTextColour(LightRed);
     putBlanks(FieldColumn, FieldRow, FieldWidth);
     Text<255> typed;
-    editTextField(SearchMaxLength, typed, FieldColumn, FieldRow);
+    editTextField(SearchMaxLength, typed, FieldColumn, FieldRow, FieldCharacters::Text);
     Text<255> searchText = state.fieldText;
 
     // A match lies within one line and anywhere in it, the header line and
     // every line's last character included; each line gives one hit at most.
     bool quit = searchText.empty();
     bool found = false;
+    const WithoutCase searched(searchText.view());
     state.databasePath = state.homeDirectory;
     state.databasePath += DatabaseFileName;
     TextFile file;
     textOpenRead(file, state.databasePath);
     while (!quit && !textEof(file)) {
         std::string_view line = textRead(file, SearchLineLength);
-        if (line.find(searchText.view()) != std::string_view::npos) {
+        if (searched.isIn(line)) {
             found = true;
             quit = showHit(line);
         }

@@ -140,7 +140,7 @@ void saveAsSet(SetsView& view) {
     drawMessage("Name:", White);
     setTextColour(LightMagenta);
     Text<255> typed;
-    editTextField(DiskSetNameLength, typed, NameColumn, MessageRow);
+    editTextField(DiskSetNameLength, typed, NameColumn, MessageRow, FieldCharacters::DosName);
     std::string name(state.fieldText.view());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);

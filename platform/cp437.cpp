@@ -78,9 +78,12 @@ int cp437FromUnicode(char32_t codePoint) {
     return it->byte;
 }
 
-std::string cp437CellsOfUtf8(std::string_view utf8) {
-    std::string cells;
-    cells.reserve(utf8.size());
+namespace {
+
+// The bytes of a UTF-8 text, each character as its cell byte, or -1 for a
+// byte that is no UTF-8, a control character or one the code page lacks.
+template <typename Take>
+void forEachCell(std::string_view utf8, Take take) {
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
@@ -92,8 +95,46 @@ std::string cp437CellsOfUtf8(std::string_view utf8) {
             code = (code << 6) | (next & 0x3F);
         }
         const int byte = valid && code >= 0x20 && code != 0x7F ? cp437FromUnicode(code) : -1;
-        cells += byte < 0x20 ? '?' : static_cast<char>(byte);
+        take(byte < 0x20 ? -1 : byte);
         i += valid ? static_cast<std::size_t>(length) : 1;
     }
+}
+
+// Small letter, capital: the Latin pairs of the upper half, and the two
+// Greek ones.
+constexpr std::pair<unsigned char, unsigned char> CasePairs[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
+};
+
+std::array<unsigned char, 256> buildUpperCase() {
+    std::array<unsigned char, 256> upper{};
+    for (int b = 0; b < 256; ++b) upper[b] = static_cast<unsigned char>(b);
+    for (int b = 'a'; b <= 'z'; ++b) upper[b] = static_cast<unsigned char>(b - 'a' + 'A');
+    for (auto [small, capital] : CasePairs) upper[small] = capital;
+    return upper;
+}
+
+}  // namespace
+
+std::string cp437CellsOfUtf8(std::string_view utf8) {
+    std::string cells;
+    cells.reserve(utf8.size());
+    forEachCell(utf8, [&](int byte) { cells += byte < 0 ? '?' : static_cast<char>(byte); });
     return cells;
+}
+
+bool cp437OfUtf8(std::string_view utf8, std::string& cells) {
+    cells.clear();
+    bool whole = true;
+    forEachCell(utf8, [&](int byte) {
+        if (byte < 0) whole = false;
+        cells += static_cast<char>(byte);
+    });
+    return whole;
+}
+
+unsigned char cp437UpperCase(unsigned char byte) {
+    static const std::array<unsigned char, 256> upper = buildUpperCase();
+    return upper[byte];
 }

@@ -210,7 +210,8 @@ void KeyDecoder::ground(unsigned char byte) {
     } else if (byte >= MetaDigit1 && byte <= MetaDigit8) {
         emitExtended(static_cast<unsigned char>(ScanAlt1 + (byte - MetaDigit1)));
     } else if (singleByte_) {
-        character((*singleByte_)[byte]);
+        // A byte that is no character of the set is no key.
+        if ((*singleByte_)[byte] != 0) character((*singleByte_)[byte]);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
         startUtf8(byte & 0x1F, 1, 0x80);
     } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -345,9 +346,16 @@ void KeyDecoder::character(char32_t codePoint) {
         return;
     }
     // Only the upper half of the code page is typed as characters: the
-    // pictures of 01h-1Fh and 7Fh would read as control keys.
+    // pictures of 01h-1Fh and 7Fh would read as control keys. Any other
+    // character still arrives, as a key no field can take, so that the
+    // field can say so.
+    constexpr char32_t LastControl = 0x9F;  // C1 controls are no characters
+    if (codePoint <= LastControl) return;
     int byteCode = cp437FromUnicode(codePoint);
-    if (byteCode >= 0x80) emit(static_cast<unsigned char>(byteCode));
+    if (byteCode >= 0x80)
+        emit(static_cast<unsigned char>(byteCode));
+    else
+        emitExtended(ScanNoCharacter);
 }
 
 void KeyDecoder::setSingleByteCharset(const SingleByteCharset* table) {

@@ -11,8 +11,9 @@
 // byte each in a single-byte character set) as their code page 437 byte. A modified key (xterm's
 // "ESC [ 1 ; m X") is its plain key when the modifier is Shift on the cursor block, as on the PC;
 // other modifiers give PC codes of their own that the launcher never uses,
-// so those keys are dropped, like every unknown sequence and characters that
-// code page 437 lacks. Nothing of a dropped sequence is ever seen as ESC
+// so those keys are dropped, like every unknown sequence. A character that
+// code page 437 lacks is the extended key ScanNoCharacter, which only a
+// text field acts on. Nothing of a dropped sequence is ever seen as ESC
 // plus letters; ESC and a byte that starts no sequence are two keys.
 
 #include <array>

@@ -27,6 +27,9 @@ constexpr unsigned char ScanDown = 0x50;
 constexpr unsigned char ScanPgDn = 0x51;
 constexpr unsigned char ScanAlt1 = 0x78;  // Alt+1 to Alt+8 are 78h to 7Fh
 constexpr unsigned char ScanAlt8 = 0x7F;
+// A typed character that code page 437 lacks: no PC key gives this code,
+// so only a text field acts on it, refusing it with the bell.
+constexpr unsigned char ScanNoCharacter = 0xFF;
 
 // Waits for a key; the screen is brought up to date first.
 unsigned char readKey();

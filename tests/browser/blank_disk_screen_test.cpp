@@ -101,3 +101,26 @@ TEST_F(BlankDiskScreenTest, NRetypesTheNameAfterAProblem) {
     EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "old");
     EXPECT_EQ(highlightedEntry().name.view(), "NEW.ATR");
 }
+
+// The name field says with the bell what an 8.3 name cannot hold and a
+// character past its 12 cells; what it took is the name made.
+TEST_F(BlankDiskScreenTest, TheNameFieldRingsForWhatItCannotTake) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        const char* file;
+        int bells;
+    } const cases[] = {
+        {"characters no DOS name holds", "ne+w,[1]\x82\r\r", "NEW1.ATR", 5},
+        {"a thirteenth character", "abcdefgh.atrx\r\r", "ABCDEFGH.ATR", 1},
+        {"a character the page lacks", std::string("x") + '\0' + "\xFF" + "y\r\r", "XY.ATR", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bellsBefore = console().bells;
+        run(c.keys);
+        EXPECT_EQ(console().bells - bellsBefore, c.bells);
+        EXPECT_EQ(readFile(onC(std::string("IMAGES/") + c.file)),
+                  blankDiskImage(DiskKind::Single, true));
+    }
+}

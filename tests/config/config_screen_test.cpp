@@ -214,7 +214,8 @@ TEST_F(ConfigScreenTest, PathKeysTakeTheTypedText) {
          "C:\\ATARI\\SIO2PC\\SIO2PC2.COM"},
         {"an alias, an underscore and a dollar are typed", "3C:\\APE~1\\A_P$E.EXE\r\x1b", 2,
          "C:\\APE~1\\A_P$E.EXE"},
-        {"a plus or a comma cannot be typed", "3C:\\A+P,E.EXE\r\x1b", 2, "C:\\APE.EXE"},
+        // A host name may hold them; a part that names nothing stays as typed.
+        {"a plus and a comma are typed", "3C:\\A+P,E.EXE\r\x1b", 2, "C:\\A+P,E.EXE"},
         {"4 takes the XLiT! path", "4D:\\XL\\ATARI.EXE\r\x1b", 3, "D:\\XL\\ATARI.EXE"},
     };
     for (const Case& c : cases) {

@@ -42,39 +42,57 @@ class EntryFieldsTest : public KolveTest {
 // ---- editTextField ----------------------------------------------------------
 
 TEST_F(EntryFieldsTest, TextFieldSessions) {
+    using enum FieldCharacters;
     struct Case {
         const char* name;
+        FieldCharacters characters;
         std::string keys;
         std::string typed;
+        int bells = 0;  // one for each character refused
     };
     const Case cases[] = {
-        {"small letters are upper-cased", "c:\\atari\\xf\\xformer.exe\r",
+        {"a path's small letters are upper-cased", Path, "c:\\atari\\xf\\xformer.exe\r",
          "C:\\ATARI\\XF\\XFORMER.EXE"},
-        {"every accepted character", "09AZ !%&'()-./:?\\\r", "09AZ !%&'()-./:?\\"},
-        {"every other character of a DOS name", "~_$#@!%^{}`\r", "~_$#@!%^{}`"},
-        {"an alias and its folder", "c:\\pitfa~1\\my_xf$\\xf.exe\r", "C:\\PITFA~1\\MY_XF$\\XF.EXE"},
-        {"characters no DOS name holds are ignored", "+,;=*\"[]<>|\t\x7F\x80\x9C\xFF\r", ""},
-        {"extended keys never count, nor their second code",
+        {"every character of a DOS name and a path", DosName, "09AZ !%&'()-./:?\\\r",
+         "09AZ !%&'()-./:?\\"},
+        {"every other character of a DOS name", DosName, "~_$#@!%^{}`\r", "~_$#@!%^{}`"},
+        {"a DOS name's small letters are upper-cased", DosName, "game.atr\r", "GAME.ATR"},
+        {"an alias and its folder", Path, "c:\\pitfa~1\\my_xf$\\xf.exe\r",
+         "C:\\PITFA~1\\MY_XF$\\XF.EXE"},
+        {"a DOS name takes nothing else, and says so", DosName,
+         "+,;=*\"[]<>|\t\x7F\x80\x9C\xFF" + ext(ScanNoCharacter) + "\r", "", 17},
+        {"a path takes every character a host name can show", Path,
+         "games (a-z) [a], +;=\"*<>|\x82\x9C\r", "GAMES (A-Z) [A], +;=\"*<>|\x82\x9C"},
+        {"a search keeps what was typed", Text,
+         "Side A, needs BASIC; \"ok\" caf\x82 \x9C"
+         "5\r",
+         "Side A, needs BASIC; \"ok\" caf\x82 \x9C"
+         "5"},
+        {"control characters and characters the page lacks are refused", Text,
+         "A\tB\x01\x7F" + ext(ScanNoCharacter) + "C\r", "ABC", 4},
+        {"extended keys never count, nor their second code", DosName,
          ext(ScanRight) + ext(ScanHome) + ext(0x32) + "A\r", "A"},
-        {"Backspace removes the last character", "AB\bC\r", "AC"},
-        {"Backspace with nothing typed does nothing", "\b\bA\r", "A"},
-        {"ESC is ignored",
+        {"Backspace removes the last character", DosName, "AB\bC\r", "AC"},
+        {"Backspace with nothing typed does nothing", Text, "\b\bA\r", "A"},
+        {"ESC is ignored", Text,
          "A\x1b"
          "B\r",
          "AB"},
-        {"Enter at once gives empty text", "\r", ""},
-        {"a 44th character is refused", std::string(44, 'X') + "\r", std::string(43, 'X')},
-        {"Backspace at the limit makes room again", std::string(43, 'X') + "\bYZ\r",
-         std::string(42, 'X') + "Y"},
+        {"Enter at once gives empty text", Path, "\r", ""},
+        {"a 44th character is refused", Text, std::string(44, 'X') + "\r", std::string(43, 'X'), 1},
+        {"Backspace at the limit makes room again", Path, std::string(43, 'X') + "\bYZ\r",
+         std::string(42, 'X') + "Y", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         putBlanks(1, 7, 80);
         setTextColour(LightMagenta);
         type(c.keys);
-        editTextField(43, text, 18, 7);
+        const int bellsBefore = console().bells;
+        editTextField(43, text, 18, 7, c.characters);
         EXPECT_EQ(state.fieldText.str(), c.typed);
         EXPECT_EQ(text.str(), padded(c.typed, 132));
+        EXPECT_EQ(console().bells - bellsBefore, c.bells);
         // The row shows the text; the marker cell behind it is blanked.
         EXPECT_CELLS(18, 7, padded(c.typed, 44), LightMagenta, Black);
         EXPECT_EQ(state.lastKey, 'Z');
@@ -82,16 +100,27 @@ TEST_F(EntryFieldsTest, TextFieldSessions) {
     }
 }
 
+// A set name or a disk name longer than its field is refused, never cut:
+// the bell says so at the first character too many.
+TEST_F(EntryFieldsTest, ACharacterPastTheLimitRingsTheBellAndChangesNothing) {
+    setTextColour(LightMagenta);
+    type("ABCDEFGH.ATRX\r");
+    editTextField(12, text, 22, 8, FieldCharacters::DosName);
+    EXPECT_EQ(state.fieldText.str(), "ABCDEFGH.ATR");
+    EXPECT_EQ(console().bells, 1);
+    EXPECT_CELLS(22, 8, "ABCDEFGH.ATR ", LightMagenta, Black);
+}
+
 TEST_F(EntryFieldsTest, TextFieldMarkerFollowsTheTextInTheCallersColour) {
     setTextColour(LightRed);
     type("ab");
-    EXPECT_THROW(editTextField(43, text, 23, 9), KeyScriptEnded);
-    EXPECT_CELLS(23, 9, "AB_", LightRed, Black);
+    EXPECT_THROW(editTextField(43, text, 23, 9, FieldCharacters::Text), KeyScriptEnded);
+    EXPECT_CELLS(23, 9, "ab_", LightRed, Black);
 }
 
 TEST_F(EntryFieldsTest, TextFieldStartsEmptyWithTheMarkerInCellOne) {
     setTextColour(LightMagenta);
-    EXPECT_THROW(editTextField(43, text, 18, 7), KeyScriptEnded);
+    EXPECT_THROW(editTextField(43, text, 18, 7, FieldCharacters::Path), KeyScriptEnded);
     EXPECT_CELLS(18, 7, "_", LightMagenta, Black);
 }
 
@@ -99,7 +128,7 @@ TEST_F(EntryFieldsTest, TextFieldAtItsLimitKeepsTheMarkerInTheFortyFourthCell) {
     put(1, 7, std::string(80, '#'), Cyan);
     setTextColour(LightMagenta);
     type(std::string(44, 'X'));
-    EXPECT_THROW(editTextField(43, text, 18, 7), KeyScriptEnded);
+    EXPECT_THROW(editTextField(43, text, 18, 7, FieldCharacters::Path), KeyScriptEnded);
     EXPECT_EQ(screenText(18, 7, 44), std::string(43, 'X') + "_");
     EXPECT_EQ(screenText(62, 7, 1), "#") << "the field draws 44 cells and no more";
     EXPECT_EQ(screenText(17, 7, 1), "#");
@@ -112,11 +141,12 @@ TEST_F(EntryFieldsTest, NumberFieldSessions) {
         const char* name;
         std::string keys;
         std::string digits;
+        int bells = 0;
     };
     const Case cases[] = {
         {"four digits", "0100\r", "0100"},
-        {"a fifth digit is refused", "12345\r", "1234"},
-        {"letters and signs are ignored", "1Ab-+ 2\r", "12"},
+        {"a fifth digit is refused", "12345\r", "1234", 1},
+        {"letters and signs are refused", "1Ab-+ 2\r", "12", 5},
         {"Enter alone gives empty text", "\r", ""},
         {"Backspace removes the last digit", "12\b3\r", "13"},
         {"Backspace with nothing typed does nothing", "\b5\r", "5"},
@@ -131,7 +161,9 @@ TEST_F(EntryFieldsTest, NumberFieldSessions) {
         put(39, 22, "XXXXXX", Yellow);
         setTextColour(LightMagenta);
         type(c.keys);
+        const int bellsBefore = console().bells;
         editNumberField(4, text, 39, 22);
+        EXPECT_EQ(console().bells - bellsBefore, c.bells);
         EXPECT_EQ(state.fieldText.str(), c.digits);
         EXPECT_EQ(text.str(), c.digits);
         if (c.keys != "\r") {
@@ -160,15 +192,21 @@ TEST_F(EntryFieldsTest, CommentFieldSessions) {
         std::string keys;
         std::string fieldText;
         std::string text;
+        int bells = 0;
     };
     const Case cases[] = {
         {"ESC at once returns a full comment unchanged", full, "\x1b", "", full},
-        {"NONE ENTERED! opens empty", NoComment, "hello\x1b", "HELLO", padded("HELLO", 132)},
-        {"typing overwrites, never inserts", "ABCDEF", "xy\x1b", "XY", padded("XYCDEF", 132)},
-        {"characters outside the table are ignored", "AB",
-         "+*\x9C"
-         "C\x1b",
-         "C", padded("CB", 132)},
+        {"NONE ENTERED! opens empty", NoComment, "hello\x1b", "hello", padded("hello", 132)},
+        {"typing overwrites, never inserts", "ABCDEF", "xy\x1b", "xy", padded("xyCDEF", 132)},
+        {"what was typed, every character and case kept", NoComment,
+         "Side A, needs BASIC; [a] *+=<>|\"\x1b", "Side A, needs BASIC; [a] *+=<>|\"",
+         padded("Side A, needs BASIC; [a] *+=<>|\"", 132)},
+        {"letters of the upper half as their bytes", NoComment,
+         "\x82\x84\xA4\x9C"
+         "\x1b",
+         "\x82\x84\xA4\x9C", padded("\x82\x84\xA4\x9C", 132)},
+        {"control characters and characters the page lacks are refused", "AB",
+         "\t\x01" + ext(ScanNoCharacter) + "\x1A\x7F" + "C\x1b", "C", padded("CB", 132), 5},
         {"every character of a DOS name", NoComment, "~_$#@!%^{}`\x1b", "~_$#@!%^{}`",
          padded("~_$#@!%^{}`", 132)},
         {"Enter moves to the second row, then the third, then ends", NoComment,
@@ -186,7 +224,7 @@ TEST_F(EntryFieldsTest, CommentFieldSessions) {
         {"Right 132 times parks the cursor; Enter there ends", full,
          times(132, ext(ScanRight)) + "\r", full, full},
         {"typing after the last cell is refused", NoComment, std::string(133, 'Q') + "\r",
-         std::string(132, 'Q'), std::string(132, 'Q')},
+         std::string(132, 'Q'), std::string(132, 'Q'), 1},
         {"Down stops on the third row, Up goes back", "ABC",
          times(3, ext(ScanDown)) + ext(ScanUp) + "\x1b", padded("ABC", 44), padded("ABC", 132)},
         {"Left and Up at the start stay there", "ABC", ext(ScanLeft) + ext(ScanUp) + "Z\x1b", "Z",
@@ -197,7 +235,9 @@ TEST_F(EntryFieldsTest, CommentFieldSessions) {
         SCOPED_TRACE(c.name);
         state.selectedComment = c.comment;
         type(c.keys);
+        const int bellsBefore = console().bells;
         editCommentField(132, text, 26, 9);
+        EXPECT_EQ(console().bells - bellsBefore, c.bells);
         EXPECT_EQ(state.fieldText.str(), c.fieldText);
         EXPECT_EQ(text.str(), c.text);
         // Every cell ends white: the cursor cell is drawn once more in its own colour.

@@ -45,25 +45,26 @@ TEST_F(CommentTerminalTest, CommentTypedOnAnImageIsShownAndFound) {
     pane.keys("Down");  // from ".." onto GAME.ATR
     ASSERT_TRUE(pane.waitFor("Filename: GAME.ATR")) << pane.screen();
     pane.literal("c");
-    pane.literal("my first note");
+    pane.literal("my first note, [a]");
     pane.keys("Escape");
     // The marker behind the text goes once ESC has closed the field.
-    ASSERT_TRUE(pane.waitFor("\xE2\x94\x82  MY FIRST NOTE   ")) << "the panel shows it:\n"
-                                                                << pane.screen();
+    ASSERT_TRUE(pane.waitFor("\xE2\x94\x82  my first note, [a]   "))
+        << "the panel shows it as typed:\n"
+        << pane.screen();
 
     std::ifstream in(work / "KOLVE.DAT", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), header() + record("GAME.ATR", "MY FIRST NOTE"));
+    EXPECT_EQ(bytes.str(), header() + record("GAME.ATR", "my first note, [a]"));
 
     pane.literal("f");
     ASSERT_TRUE(pane.waitFor("KOLVE DATABASE SEARCH FACILITY")) << pane.screen();
-    pane.literal("first");
+    pane.literal("FIRST NOTE,");
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitFor("Press [ESC] to quit")) << pane.screen();
     std::string screen = pane.screen();
     EXPECT_NE(screen.find("Disk Name:  GAME.ATR"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Comment:    MY FIRST NOTE"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Comment:    my first note, [a]"), std::string::npos) << screen;
 
     pane.keys("Escape");
     ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();

@@ -30,6 +30,46 @@ TEST_F(CommentEditTest, RewritesTheRecordInPlace) {
                          record("GAMES.ATR", "NEW COMMENT") + record("LAST.XFD", "NOR THIS"));
 }
 
+// What was typed is what KOLVE.DAT holds: every printable character in its
+// own case, a letter of the upper half of code page 437 as its byte; what
+// the field refuses rings the bell and leaves no byte behind, so nothing
+// can break a record's line.
+TEST_F(CommentEditTest, StoresWhatWasTypedByteForByte) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string stored;  // the comment columns of the record
+        int bells = 0;
+    };
+    const Case cases[] = {
+        {"a comma and small letters", "Side A, needs BASIC\x1B", "Side A, needs BASIC"},
+        {"every character the field used to drop", ",;\"[]*+=<>|\x1B", ",;\"[]*+=<>|"},
+        // e acute, a umlaut, n tilde and the pound sign as the keyboard gives them.
+        {"letters of code page 437 as their bytes",
+         "caf\x82 M\x84"
+         "dchen Espa\xA4"
+         "a \x9C"
+         "5\x1B",
+         "caf\x82 M\x84"
+         "dchen Espa\xA4"
+         "a \x9C"
+         "5"},
+        {"a CR, a 1Ah, a LF and a tab are refused", "A\x1A\n\tB\x1B", "AB", 3},
+        {"a character the page lacks is refused", std::string("A") + '\0' + "\xFF" + "B\x1B", "AB",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabase(header() + record("GAMES.ATR", ""));
+        const int bellsBefore = console().bells;
+        editWith("GAMES.ATR", c.keys);
+        EXPECT_EQ(console().bells - bellsBefore, c.bells);
+        EXPECT_EQ(readDatabase(), header() + record("GAMES.ATR", c.stored));
+        lookupComment();
+        EXPECT_EQ(state.selectedComment.view(), comment132(c.stored));
+    }
+}
+
 TEST_F(CommentEditTest, AppendsExactlyOneRecordForANewImage) {
     const std::string before = header() + record("OTHER.ATR", "THERE");
     writeDatabase(before);

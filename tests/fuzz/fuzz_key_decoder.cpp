@@ -12,7 +12,8 @@ bool isKnownScan(int scan) {
     return (scan >= ScanF1 && scan <= ScanF10) || scan == ScanHome || scan == ScanUp ||
            scan == ScanPgUp || scan == ScanLeft || scan == ScanRight || scan == ScanEnd ||
            scan == ScanDown || scan == ScanPgDn || (scan >= ScanAlt1 && scan <= ScanAlt8) ||
-           scan == 0x52 || scan == 0x53 || scan == 0x85 || scan == 0x86;  // Ins, Del, F11, F12
+           scan == 0x52 || scan == 0x53 || scan == 0x85 || scan == 0x86 ||  // Ins, Del, F11, F12
+           scan == ScanNoCharacter;
 }
 
 void drain(KeyDecoder& decoder) {

@@ -140,3 +140,20 @@ TEST_F(DiskSetsScreenTest, AFileOfMoreSetsThanKListsSaysSo) {
                  Yellow, Black);
     EXPECT_CELLS(5, 17, "\xAF\xAFS" + std::to_string(MostListedSets - 1), Cyan, Black);
 }
+
+// A set name longer than its 24 cells is refused at the 25th character,
+// never cut in silence, and so is a character the field cannot take.
+TEST_F(DiskSetsScreenTest, TheSetNameRingsForWhatItCannotTake) {
+    fillSlots({"GAME1.ATR"}, Images);
+    const int bellsBefore = console().bells;
+    run("S" + std::string(24, 'a') + "bc\r\x1B");
+    EXPECT_EQ(console().bells - bellsBefore, 2);
+    EXPECT_EQ(message(), padded("Saved the eight drives as " + std::string(24, 'A')));
+
+    run("Sone+two;\x9C\r\x1B");
+    EXPECT_EQ(console().bells - bellsBefore, 5);
+    EXPECT_EQ(message(), padded("Saved the eight drives as ONETWO"));
+    std::vector<std::string> names;
+    for (const DiskSet& set : readDiskSetPage(0, INT_MAX).sets) names.push_back(set.name);
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(24, 'A'), "ONETWO"}));
+}

@@ -71,3 +71,45 @@ TEST(Cp437, CharactersTheCodePageLacks) {
 }
 
 }  // namespace
+
+// A host name compared with what a user typed: only a name whose every
+// character has its byte can be typed at all.
+TEST(Cp437, ANameOfTypeableCharactersOnly) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        bool whole;
+        std::string cells;
+    };
+    const Case cases[] = {
+        {"ASCII", "Games (A-Z)", true, "Games (A-Z)"},
+        {"letters of the upper half", "Jeux vid\xC3\xA9o \xC2\xA3", true, "Jeux vid\x82o \x9C"},
+        {"a letter the page lacks", "\xC5\x93uvre", false, "?uvre"},
+        {"a byte that is no UTF-8", "bad\xFF", false, "bad?"},
+        {"a control character", "tab\there", false, "tab?here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string cells;
+        EXPECT_EQ(cp437OfUtf8(c.utf8, cells), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(cells, c.cells);
+        }
+        EXPECT_EQ(cp437CellsOfUtf8(c.utf8), c.cells);
+    }
+}
+
+TEST(Cp437, UpperCaseFoldsThePairsThePageHas) {
+    const std::pair<unsigned char, unsigned char> pairs[] = {
+        {'a', 'A'},   {'z', 'Z'},   {0x82, 0x90}, {0x84, 0x8E}, {0xA4, 0xA5},
+        {0x87, 0x80}, {0x81, 0x9A}, {0x94, 0x99}, {0x86, 0x8F}, {0x91, 0x92},
+    };
+    for (auto [small, capital] : pairs) {
+        SCOPED_TRACE(static_cast<int>(small));
+        EXPECT_EQ(cp437UpperCase(small), capital);
+        EXPECT_EQ(cp437UpperCase(capital), capital);
+    }
+    // A letter without a capital in the page, a sign and a digit stay.
+    for (int same : {0x85, 0x9C, 0xE1, int{'5'}, int{'~'}, int{'['}})
+        EXPECT_EQ(cp437UpperCase(static_cast<unsigned char>(same)), same) << same;
+}

@@ -106,6 +106,38 @@ TEST(KeyDecoder, EveryFormOfEveryKey) {
     }
 }
 
+// A character that no cell byte can be typed as still arrives, as a key
+// that only a text field acts on: it refuses it audibly rather than losing
+// it without a sign.
+TEST(KeyDecoder, CharactersCodePage437LacksArriveAsNoCharacter) {
+    const Case cases[] = {
+        {"euro sign",
+         "\xe2\x82\xac"
+         "K",
+         {0, ScanNoCharacter, 'K'}},
+        {"smiley is output only",
+         "\xe2\x98\xba"
+         "L",
+         {0, ScanNoCharacter, 'L'}},
+        {"a letter the page lacks",
+         "\xc5\x93"
+         "M",
+         {0, ScanNoCharacter, 'M'}},  // oe
+        {"a character of four bytes",
+         "\xf0\x9f\x98\x80"
+         "N",
+         {0, ScanNoCharacter, 'N'}},
+        {"a C1 control is no character",
+         "\xc2\x85"
+         "O",
+         {'O'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(c.bytes), c.keys);
+    }
+}
+
 TEST(KeyDecoder, DropsWhatNoKeyOfThePcGives) {
     const Case cases[] = {
         {"unknown CSI final", "\x1b[99;7zA", {'A'}},
@@ -121,14 +153,6 @@ TEST(KeyDecoder, DropsWhatNoKeyOfThePcGives) {
          "9\x1b"
          "0J",
          {'J'}},
-        {"character outside code page 437",
-         "\xe2\x82\xac"
-         "K",
-         {'K'}},
-        {"smiley is output only",
-         "\xe2\x98\xba"
-         "L",
-         {'L'}},
         {"overlong UTF-8", "\xc0\xaf\xe0\x80\xafM", {'M'}},
         {"surrogate", "\xed\xa0\x80N", {'N'}},
         {"lone continuation byte", "\x80O", {'O'}},
@@ -156,7 +180,8 @@ TEST(KeyDecoder, XtermMetaCharactersAreAltDigits) {
         {"Alt+6", "\xc2\xb6", ext(0x7D)},
         {"Alt+7", "\xc2\xb7", ext(0x7E)},
         {"Alt+8", "\xc2\xb8", ext(ScanAlt8)},
-        {"Alt+9 is no drive", "\xc2\xb9x", {'x'}},
+        // U+00B9, which code page 437 lacks: a character no field takes.
+        {"Alt+9 is no drive", "\xc2\xb9x", {KeyExtended, ScanNoCharacter, 'x'}},
         {"Alt+0 is the degree sign", "\xc2\xb0", {0xF8}},
         {"Alt+Shift+3 after Alt+1", "\xc2\xb1\xc2\xa3", {KeyExtended, ScanAlt1, KeyPound}},
     };
@@ -202,9 +227,10 @@ TEST(KeyDecoder, SingleByteCharsetReadsOneByteACharacter) {
         {"e acute", "\xe9", {0x82}},
         {"guillemet", "\xbb", {0xAF}},
         {"meta digit stays Alt", "\xb3", ext(0x7A)},
-        {"a character code page 437 lacks", "\xa4Q", {'Q'}},
+        {"a character code page 437 lacks", "\xa4Q", {KeyExtended, ScanNoCharacter, 'Q'}},
         {"C1 control is no key", "\x9bR", {'R'}},
-        {"UTF-8 is read byte by byte", "\xc2\xa3", {KeyPound}},  // A-circumflex is no key
+        // A-circumflex, which the page lacks, then the pound sign.
+        {"UTF-8 is read byte by byte", "\xc2\xa3", {KeyExtended, ScanNoCharacter, KeyPound}},
         {"ESC then a character", "\x1b\xa3", {KeyEscape, KeyPound}},
         {"sequences as ever", "\x1b[A", ext(ScanUp)},
     };

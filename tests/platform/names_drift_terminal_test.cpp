@@ -15,7 +15,7 @@ TEST_F(NamesDriftTerminalTest, ACommentStaysOnItsImageAcrossRuns) {
         pane.keys("Down");
         ASSERT_TRUE(pane.waitFor("Filename: PIT~WQZL.ATR")) << pane.screen();
         pane.literal("c");
-        pane.literal("the b side");
+        pane.literal("THE B SIDE");
         pane.keys("Escape");
         ASSERT_TRUE(pane.waitFor("THE B SIDE   ")) << pane.screen();
         pane.literal("q");

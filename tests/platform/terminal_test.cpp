@@ -193,7 +193,10 @@ TEST_F(AsciiTerminalTest, TypedBytesAreLatin1AndMetaDigitsStayAlt) {
     EXPECT_EQ(read(), KeyPound);
     EXPECT_EQ(read(), KeyExtended);
     EXPECT_EQ(read(), ScanAlt1);
-    EXPECT_EQ(read(), KeyPound);  // C2h is no key of code page 437
+    // C2h is A-circumflex in Latin-1, which code page 437 lacks.
+    EXPECT_EQ(read(), KeyExtended);
+    EXPECT_EQ(read(), ScanNoCharacter);
+    EXPECT_EQ(read(), KeyPound);
 }
 
 TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsWritten) {

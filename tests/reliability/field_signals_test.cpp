@@ -83,10 +83,10 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
         const char* shown;  // on the screen once the text is in the field
     };
     const Case cases[] = {
-        {"SIGTERM in the comment field", SIGTERM, "c", "half typed", "HALF TYPED"},
-        {"SIGHUP in the comment field", SIGHUP, "c", "half typed", "HALF TYPED"},
-        {"SIGINT in the comment field", SIGINT, "c", "half typed", "HALF TYPED"},
-        {"SIGQUIT in the comment field", SIGQUIT, "c", "half typed", "HALF TYPED"},
+        {"SIGTERM in the comment field", SIGTERM, "c", "half typed", "half typed"},
+        {"SIGHUP in the comment field", SIGHUP, "c", "half typed", "half typed"},
+        {"SIGINT in the comment field", SIGINT, "c", "half typed", "half typed"},
+        {"SIGQUIT in the comment field", SIGQUIT, "c", "half typed", "half typed"},
         {"SIGTERM in the configuration editor", SIGTERM, "z", "1", "Configuration Screen"},
     };
     const std::string database = header() + record("GAME.ATR", "OLD COMMENT");
