@@ -37,6 +37,9 @@ void showFullNames();
 // D: what is on the highlighted image, its facts and its directory; the
 // image is opened once and only read. The caller redraws.
 void showDiskContents();
+// True when the folder can be listed; otherwise a notice over the main
+// screen says why until a key is pressed, and the screen is drawn again.
+bool folderOpens(std::string_view directory);
 // Enter on a Directory entry ("..": up one level) and on a Drive entry.
 void enterDirectory();
 void enterDrive();

@@ -156,6 +156,8 @@ void drawFolderNotice(std::string_view directory, std::string_view reason) {
                   std::string(after));
 }
 
+}  // namespace
+
 // A folder that cannot be listed is not entered: the browse directory, the
 // list and its highlight stay, and a notice says why until a key is
 // pressed. So the same Enter never goes on to a drive row of an empty list.
@@ -174,8 +176,6 @@ bool folderOpens(std::string_view directory) {
     fullRedraw();
     return false;
 }
-
-}  // namespace
 
 // A box like the Save Changes one, over the middle of the main screen.
 void drawNoticeBox(std::string_view text) {

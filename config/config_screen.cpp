@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "launch/tools.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -122,11 +123,13 @@ void editCableValue() {
     state.cableValue = static_cast<std::int16_t>(value == 0 ? -1 : value);
 }
 
+// A host name typed for a part of the path is kept as the DOS name of that
+// entry, so KOLVE.CFG holds DOS paths only.
 void editPath(int row, Text<255>& path) {
     putBlanks(ValueColumn, row, PathFieldBlanks);
     Text<255> typed;
     editTextField(PathFieldLength, typed, ValueColumn, row, FieldCharacters::Path);
-    path = state.fieldText;
+    path = dosPathOfTyped(state.fieldText.view());
 }
 
 // Keys 1 to 4 retype the tool paths.

@@ -93,6 +93,14 @@ int changeDirectory(std::string_view path);
 void changeDirectoryOrFail(std::string_view path);
 // Drive and current directory added, upper case, "." and ".." resolved.
 std::string expandPath(std::string_view path);
+// A path as typed, with a folder's or a file's host name for any part that
+// is not a DOS name (C:\ATARI\Games (A-Z)\), as the DOS path that names
+// the same entries: a part that is the DOS name of an entry that is there
+// is that entry; any other part is looked up by host name without regard
+// to case and becomes that entry's DOS name, which never moves. From the
+// first part that names nothing on, the rest stays as typed, and so do the
+// drive and the separators.
+std::string dosPathOfTyped(std::string_view typed);
 // Directory (through the last '\' or ':'), name (at most 8), extension
 // ('.' and at most 3).
 void splitPath(std::string_view path, std::string& dir, std::string& name, std::string& ext);

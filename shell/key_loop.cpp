@@ -80,6 +80,8 @@ void runConfigurationDialogue() {
     drawPicture(SaveChangesBox);
     if (readWholeKey().is('Y')) saveConfiguration(homeConfigurationFile());
     buildCatalogue();
+    fullRedraw();
+    folderOpens(state.browseDirectory.view());
 }
 
 // The digit, Shift or Alt key of a drive slot: its number, or 0.

@@ -62,6 +62,8 @@ void startUp() {
     setCursorShape(CursorHidden);
     buildCatalogue();
     fullRedraw();
+    // A start folder that is gone is said, not shown as a list of drives.
+    folderOpens(state.browseDirectory.view());
 }
 
 void exitSequence() {

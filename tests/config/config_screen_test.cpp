@@ -1,8 +1,10 @@
+#include <map>
 #include <string>
 
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "platform/console.h"
+#include "platform/dospath/dos_path.h"
 #include "platform/keyboard.h"
 #include "tests/support/kolve_test.h"
 
@@ -273,4 +275,31 @@ TEST_F(ConfigScreenTest, OtherKeysChangeNothing) {
     for (int tool = 0; tool < 4; ++tool) EXPECT_EQ(state.toolPath[tool], before.toolPath[tool]);
     EXPECT_EQ(state.browseDirectory, before.browseDirectory);
     EXPECT_EQ(console().keys.size(), 0u);
+}
+
+// A folder's host name typed for any part that is not a DOS name is kept,
+// and written to KOLVE.CFG, as the DOS name the file list shows for it.
+TEST_F(ConfigScreenTest, HostNamesTypedArePathsOfDosNames) {
+    makeDirectory(onC("ATARI/Collection/Games (A-Z)"));
+    writeFile(onC("ATARI/Emulators/Atari XFormer.exe"), "tool");
+    std::map<std::string, std::string> alias;
+    for (const char* folder : {"ATARI", "ATARI/Collection", "ATARI/Emulators"})
+        for (const dospath::DosName& name : dospath::dosNamesOf(onC(folder).string()))
+            alias[name.host] = name.dos;
+    const std::string start =
+        "C:\\ATARI\\" + alias["Collection"] + "\\" + alias["Games (A-Z)"] + "\\";
+    const std::string tool = "C:\\ATARI\\" + alias["Emulators"] + "\\" + alias["Atari XFormer.exe"];
+
+    type("5c:\\atari\\collection\\games (a-z)\r1C:\\ATARI\\Emulators\\Atari XFormer.exe\r\x1b");
+    runConfigurationEditor();
+    EXPECT_EQ(state.browseDirectory.str(), start);
+    EXPECT_EQ(state.browseDrive.str(), "C:");
+    EXPECT_EQ(state.toolPath[ToolXformer].str(), tool);
+    EXPECT_CELLS(18, 19, start, LightMagenta, Black);
+    EXPECT_CELLS(18, 7, tool, LightMagenta, Black);
+
+    saveConfiguration("C:\\KOLVE.CFG");
+    const std::string saved = readFile(onC("KOLVE.CFG"));
+    EXPECT_NE(saved.find("\r\n" + tool + "\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\n" + start + "\r\n"), std::string::npos) << saved;
 }

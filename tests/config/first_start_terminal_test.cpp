@@ -19,6 +19,11 @@ TEST_F(FirstStartTerminalTest, EmptyFolderShowsTheEditorAndWritesTheDefaults) {
     ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
     EXPECT_EQ(read("KOLVE.CFG"), defaultConfiguration());
     EXPECT_EQ(read("KOLVE.DAT").size(), 152u);
+    // The default start folder is not in an empty folder, and the main
+    // screen says so rather than listing the drives alone.
+    ASSERT_TRUE(pane.waitFor("Cannot open C:\\ATARI\\IMAGES\\ (not found). Press a key."))
+        << pane.screen();
+    pane.keys("Space");
     pane.literal("q");
     EXPECT_TRUE(pane.waitFor("KOLVE-Launcher [VERSION 1.06]")) << pane.screen();
 }

@@ -116,6 +116,7 @@ TEST_F(StaleTemporariesTest, StartUpRemovesWhatAKilledSaveLeftInTheHomeFolder) {
     writeFile(onC(".KOLVE.DAT.kolve-1-aB3dE9"), "a running process's");
 
     type("\x1B");  // the editor of a first start
+    type(" ");     // the notice that its start folder is not there
     startUp();
 
     EXPECT_EQ(namesIn(driveC()),

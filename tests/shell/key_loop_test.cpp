@@ -230,3 +230,22 @@ TEST_F(KeyLoopTest, SaveBoxIsDrawnOverTheEditor) {
     EXPECT_THROW(runKeys(), KeyScriptEnded);
     expectPicture(28, 12, SaveChangesBoxText, SaveChangesBoxColours);
 }
+
+// A start folder typed under Z that cannot be opened is said as the main
+// screen comes back, as at start-up; the key that leaves the notice does
+// nothing else.
+TEST_F(KeyLoopTest, AStartFolderThatCannotBeOpenedIsSaidAfterZ) {
+    type("Z5C:\\NOT THERE\r\x1BN");
+    EXPECT_THROW(runKeys(), KeyScriptEnded);
+    EXPECT_EQ(state.browseDirectory.view(), "C:\\NOT THERE\\");
+    EXPECT_NE(screenText(3, 13, 73).find("Cannot open C:\\NOT THERE\\ (not found). Press a key."),
+              std::string::npos)
+        << screenText(3, 13, 73);
+
+    type("Z5C:\\NOT THERE\r\x1BNBQ");
+    state.basicOn = 0;
+    runKeys();
+    EXPECT_EQ(state.basicOn, 0) << "B only left the notice";
+    EXPECT_EQ(screenText(3, 13, 73).find("Cannot open"), std::string::npos) << "drawn over";
+    EXPECT_TRUE(console().keys.empty());
+}

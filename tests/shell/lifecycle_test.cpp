@@ -106,11 +106,37 @@ TEST_F(LifecycleTest, StartUpLabelsEverySlotEmpty) {
 
 TEST_F(LifecycleTest, FirstStartInAnEmptyFolderOpensTheEditorThenTheMainScreen) {
     type("\x1B");  // leaves the editor
+    type(" ");     // the notice that the default start folder is not there
     startUp();
     EXPECT_EQ(screenModel().cursorShape, CursorHidden);
     EXPECT_CELLS(11, 2, "KOLVE-Launch Utility", Yellow, Blue);
     EXPECT_EQ(readFile(onC("KOLVE.CFG")).size(), 161u);
     EXPECT_EQ(readFile(onC("KOLVE.DAT")).size(), 152u);
+}
+
+// A start folder that cannot be opened is said with the notice of Enter on
+// a folder that is gone, never shown as a silent list of drives; a key
+// leaves it for the main screen.
+TEST_F(LifecycleTest, AStartFolderThatIsGoneIsSaidAtStartUp) {
+    writeConfiguration();
+    std::filesystem::remove(onC("GAMES"));
+    EXPECT_THROW(startUp(), KeyScriptEnded);
+    EXPECT_NE(screenText(3, 13, 73).find(" Cannot open C:\\GAMES\\ (not found). Press a key. "),
+              std::string::npos)
+        << screenText(3, 13, 73);
+    EXPECT_EQ(state.browseDirectory.view(), "C:\\GAMES\\");
+
+    state = LauncherState{};
+    type(" ");
+    startUp();
+    EXPECT_EQ(screenText(3, 13, 73).find("Cannot open"), std::string::npos) << "drawn over";
+    EXPECT_EQ(screenText(6, 5, 2), "C:") << "the drives are listed";
+    EXPECT_TRUE(console().keys.empty());
+
+    makeDirectory(onC("GAMES"));
+    state = LauncherState{};
+    startUp();
+    EXPECT_EQ(screenText(6, 5, 2), "..") << "an empty folder opens without a word";
 }
 
 // Leaving keeps the drives as the last run's disk set; the next start

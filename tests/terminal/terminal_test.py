@@ -153,9 +153,16 @@ def expect_sane_terminal(pane):
     check(pane.value("cursor_flag") == "1", "the cursor is hidden after the end")
 
 
-def start_launcher(work, kolve):
+def write_configuration(work):
+    """KOLVE.CFG with the defaults, and the start folder it names: a start
+    folder that is not there is said at start-up, before the main screen."""
     with open(os.path.join(work, "KOLVE.CFG"), "wb") as f:
         f.write(DEFAULT_CFG)
+    os.makedirs(os.path.join(work, "ATARI", "IMAGES"), exist_ok=True)
+
+
+def start_launcher(work, kolve):
+    write_configuration(work)
     pane = Pane(work)
     run_in_shell(pane, kolve)
     return pane
@@ -172,8 +179,7 @@ def test_quit_leaves_exit_notice(work, kolve, keyecho):
 
 
 def test_exit_notice_stays_on_the_terminal(work, kolve, keyecho):
-    with open(os.path.join(work, "KOLVE.CFG"), "wb") as f:
-        f.write(DEFAULT_CFG)
+    write_configuration(work)
     pane = Pane(work)
     run_in_shell(pane, kolve)
     to_main_screen(pane)
@@ -422,8 +428,7 @@ def hangup_test(ignore_hangup):
     """The terminal goes away under the launcher: it ends within seconds,
     through SIGHUP or, where that is ignored, through the failing read."""
     def test(work, kolve, keyecho):
-        with open(os.path.join(work, "KOLVE.CFG"), "wb") as f:
-            f.write(DEFAULT_CFG)
+        write_configuration(work)
         trap = "trap '' HUP; " if ignore_hangup else ""
         script = trap + "%s; echo $? > status" % kolve
         pane = Pane(work, ["/bin/bash", "--norc", "-c", script])
