@@ -4,14 +4,18 @@ JOBS ?= $(shell nproc)
 # warnings as errors. The sanitizer build is lighter.
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON
+	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON -DKOLVE_ATARI800_DIR=$(CURDIR)/build/atari800
 
-.PHONY: all deps build run deb test test-plain test-sanitize bench fuzz fuzz-long clean
+.PHONY: all deps test-deps build run deb test test-plain test-sanitize bench fuzz fuzz-long clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# What building the tests' atari800 needs on top (scripts/build-atari800.sh).
+test-deps:
+	@bash scripts/install-deps.sh autoconf automake pkg-config libsdl2-dev
 
 build: deps
 	@cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
@@ -26,12 +30,16 @@ deb: build
 
 test: test-plain test-sanitize
 
-test-plain: build
+# atari800 is built once, in build/atari800, and the sanitizer build's tests
+# run that same one.
+test-plain: build test-deps
+	@JOBS=$(JOBS) cmake --build build --target atari800
 	@ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: test-deps
 	@cmake -S . -B build-sanitize $(SANITIZE_FLAGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
+	@JOBS=$(JOBS) cmake --build build-sanitize --target atari800
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE terminal
 
 bench: build

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing KOLVE needs and a fresh machine may lack;
-# the benchmark and fuzz scripts name the few packages they need on top.
+# the benchmark and fuzz scripts, and `make test` for the tests' atari800, name
+# the few packages they need on top (as arguments).
 # dpkg-dev (dpkg-shlibdeps) and lintian are for the package test.
 # Only missing packages are installed; nothing is fetched when all are there.
 set -euo pipefail
