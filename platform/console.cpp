@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -10,12 +11,13 @@ namespace {
 ScreenModel screen;
 std::unique_ptr<ConsoleBackend> backend;
 EndOfInputHandler endOfInput = nullptr;
+WideColumnsDrawer wideDrawer = nullptr;
 
+// The whole width scrolls, so that what stands right of a row stays beside it.
 void scrollUp() {
-    for (int r = 0; r < ScreenRows - 1; ++r)
-        for (int c = 0; c < ScreenColumns; ++c) screen.cells[r][c] = screen.cells[r + 1][c];
-    for (int c = 0; c < ScreenColumns; ++c)
-        screen.cells[ScreenRows - 1][c] = {' ', screen.fg, screen.bg};
+    const auto width = static_cast<std::ptrdiff_t>(screen.columns);
+    std::copy(screen.cells.begin() + width, screen.cells.end(), screen.cells.begin());
+    std::fill(screen.cells.end() - width, screen.cells.end(), Cell{' ', screen.fg, screen.bg});
 }
 
 void nextRow() {
@@ -30,8 +32,24 @@ void nextRow() {
 ScreenModel& screenModel() {
     return screen;
 }
+
+void resizeScreen(int columns) {
+    columns = std::clamp(columns, ScreenColumns, MaxScreenColumns);
+    if (columns == screen.columns) return;
+    std::vector<Cell> cells(static_cast<std::size_t>(ScreenRows * columns));
+    const int kept = std::min(columns, screen.columns);
+    for (int r = 1; r <= ScreenRows; ++r)
+        for (int c = 1; c <= kept; ++c)
+            cells[static_cast<std::size_t>((r - 1) * columns + c - 1)] =
+                c <= ScreenColumns ? screen.at(c, r) : Cell{};
+    screen.cells = std::move(cells);
+    screen.columns = columns;
+    if (screen.column > columns) screen.column = columns;
+}
+
 void setConsoleBackend(std::unique_ptr<ConsoleBackend> b) {
     backend = std::move(b);
+    if (backend) resizeScreen(backend->columns());
 }
 void presentScreen() {
     if (backend) backend->present(screen);
@@ -46,17 +64,33 @@ void setEndOfInputHandler(EndOfInputHandler handler) {
 
 void initConsole() {
     screen = ScreenModel{};
+    wideDrawer = nullptr;
+    if (backend) resizeScreen(backend->columns());
 }
 
 void clearScreen() {
-    for (auto& row : screen.cells)
-        for (auto& cell : row) cell = {' ', screen.fg, screen.bg};
+    std::fill(screen.cells.begin(), screen.cells.end(), Cell{' ', screen.fg, screen.bg});
     screen.column = 1;
     screen.row = 1;
+    wideDrawer = nullptr;
+}
+
+int screenWidth() {
+    return screen.columns;
+}
+
+void setWideColumnsDrawer(WideColumnsDrawer draw) {
+    wideDrawer = draw;
+}
+
+void clearWideColumns() {
+    for (int r = 1; r <= ScreenRows; ++r)
+        for (int c = ScreenColumns + 1; c <= screen.columns; ++c) screen.at(c, r) = Cell{};
+    wideDrawer = nullptr;
 }
 
 void gotoXY(int column, int row) {
-    if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+    if (column < 1 || column > screen.columns || row < 1 || row > ScreenRows) return;
     screen.column = column;
     screen.row = row;
 }
@@ -91,6 +125,13 @@ void writeChar(char c) {
             return;
         default:
             break;
+    }
+    if (screen.column > ScreenColumns) {
+        if (screen.column <= screen.columns) {
+            screen.at(screen.column, screen.row) = {ch, screen.fg, screen.bg};
+            ++screen.column;
+        }
+        return;
     }
     screen.at(screen.column, screen.row) = {ch, screen.fg, screen.bg};
     if (++screen.column > ScreenColumns) {
@@ -130,6 +171,11 @@ void putBlanks(int column, int row, int count) {
 
 unsigned char readKey() {
     int byte = backend ? backend->readByte(screen) : -1;
+    while (byte == ScreenResized) {
+        resizeScreen(backend->columns());
+        if (wideDrawer) wideDrawer();
+        byte = backend->readByte(screen);
+    }
     while (byte < 0) {
         // The keyboard is gone: leave as Q would; a handler that returns
         // gets no keys either, so the program ends here all the same.

@@ -26,6 +26,8 @@ enum Colour : int {
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
+// A terminal wider than 80 columns lends the screen its columns up to here.
+constexpr int MaxScreenColumns = 512;
 
 // Code page 437 box characters. A tee is named by where its stem points.
 constexpr char DoubleTopLeft = '\xC9';
@@ -58,7 +60,7 @@ void initConsole();
 
 // All 25 rows become blanks in the current background; cursor to 1,1.
 void clearScreen();
-// Column 1..80, row 1..25.
+// Column 1..80 (1..screenWidth()), row 1..25.
 void gotoXY(int column, int row);
 int cursorColumn();
 int cursorRow();
@@ -66,7 +68,8 @@ void setTextColour(int colour);
 void setBackground(int colour);
 
 // Writing at the cursor in the current colours, advancing it: column 80
-// wraps, row 25 scrolls, CR and LF move, 07h beeps, 08h steps back.
+// wraps, row 25 scrolls, CR and LF move, 07h beeps, 08h steps back. Right of
+// column 80 nothing wraps: what passes the screen's last column is cut.
 void writeChar(char c);
 void writeText(std::string_view text);
 void writeNumber(long value);
@@ -80,3 +83,18 @@ void put(int column, int row, std::string_view text, int colour);
 void putBlanks(int column, int row, int count);
 // Brings the terminal up to date now, not at the next key wait.
 void presentScreen();
+
+// ---- Wide terminals ---------------------------------------------------------
+// A terminal wider than 80 columns shows the 80x25 screen where it always
+// is, and to its right as many more columns as it has.
+
+// 80, or the terminal's width when it is wider.
+int screenWidth();
+// What fills the columns right of column 80 on the screen shown: drawn
+// again, on those columns made blank, whenever the terminal's width
+// changes. clearScreen forgets it.
+using WideColumnsDrawer = void (*)();
+void setWideColumnsDrawer(WideColumnsDrawer draw);
+// Blanks every column right of column 80 and forgets the drawer: for a
+// screen drawn over the 80x25 one that has nothing to show there.
+void clearWideColumns();

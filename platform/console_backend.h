@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -14,17 +15,29 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The 80x25 screen, and on a terminal wider than 80 columns the columns to
+// its right as well, row by row.
 struct ScreenModel {
-    Cell cells[ScreenRows][ScreenColumns];  // [row - 1][column - 1]
+    int columns = ScreenColumns;  // 80 up to MaxScreenColumns
+    std::vector<Cell> cells = std::vector<Cell>(ScreenRows * ScreenColumns);
     int column = 1;
     int row = 1;
     std::uint8_t fg = LightGrey;
     std::uint8_t bg = Black;
     std::uint16_t cursorShape = CursorNormal;
 
-    const Cell& at(int col, int r) const { return cells[r - 1][col - 1]; }
-    Cell& at(int col, int r) { return cells[r - 1][col - 1]; }
+    const Cell& at(int col, int r) const {
+        return cells[static_cast<std::size_t>((r - 1) * columns + col - 1)];
+    }
+    Cell& at(int col, int r) {
+        return cells[static_cast<std::size_t>((r - 1) * columns + col - 1)];
+    }
 };
+
+// What readByte gives when the terminal's width has changed: columns() then
+// tells the new one, and the console redraws what it shows right of column
+// 80 before it waits again.
+constexpr int ScreenResized = -2;
 
 class ConsoleBackend {
   public:
@@ -41,9 +54,15 @@ class ConsoleBackend {
     virtual void leave(const ScreenModel& screen) { (void)screen; }
     // Takes the terminal back and shows the whole screen again.
     virtual void resume(const ScreenModel& screen) { (void)screen; }
+    // The width the screen may use: 80, or the terminal's when it is wider
+    // (at most MaxScreenColumns).
+    virtual int columns() const { return ScreenColumns; }
 };
 
 ScreenModel& screenModel();
+// The screen becomes this wide (bounded to 80 up to MaxScreenColumns): the
+// 80x25 cells stay as they are, the columns beyond are blank.
+void resizeScreen(int columns);
 void setConsoleBackend(std::unique_ptr<ConsoleBackend> backend);
 ConsoleBackend* consoleBackend();
 

@@ -24,17 +24,25 @@ class MemoryConsole : public ConsoleBackend {
     int bells = 0;
     int leaves = 0;
     int resumes = 0;
+    int width = ScreenColumns;  // the terminal's, as columns() tells it
+    std::deque<int> widths;     // what each ScreenResized in `keys` makes it
 
     int readByte(const ScreenModel&) override {
         if (keys.empty()) {
             if (endOfInputWhenEmpty) return -1;
             throw KeyScriptEnded();
         }
-        ++reads;
         int byte = keys.front();
         keys.pop_front();
+        if (byte == ScreenResized) {
+            width = widths.front();
+            widths.pop_front();
+            return byte;
+        }
+        ++reads;
         return byte;
     }
+    int columns() const override { return width; }
     void bell() override { ++bells; }
     // Every screen shown between key waits, as it was then.
     std::vector<ScreenModel> presented;
@@ -50,5 +58,10 @@ class MemoryConsole : public ConsoleBackend {
     void press(unsigned char scan) {
         keys.push_back(0);
         keys.push_back(scan);
+    }
+    // The window made this many columns wide between two keys.
+    void resizeTo(int columns) {
+        keys.push_back(ScreenResized);
+        widths.push_back(columns);
     }
 };

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_backend.h"
@@ -60,6 +61,7 @@ class TerminalBackend final : public ConsoleBackend {
         rows_ = LINES;
         columns_ = COLS;
         queryTerminalSize();
+        reportedColumns_ = visibleColumns();
         // Until it has once come back from endwin, ncurses writes out every
         // cursor move of an update on its own; coming back (at the first
         // update) makes each update one write. Nothing is on the screen yet,
@@ -88,6 +90,10 @@ class TerminalBackend final : public ConsoleBackend {
             }
             if (key >= 0) return key;
             if (inputGone_) return -1;
+            if (visibleColumns() != reportedColumns_) {
+                reportedColumns_ = visibleColumns();
+                return ScreenResized;
+            }
             show(screen);
             waitForInput();
         }
@@ -114,6 +120,8 @@ class TerminalBackend final : public ConsoleBackend {
         std::fwrite(picture.data(), 1, picture.size(), output_);
         std::fflush(output_);
     }
+
+    int columns() const override { return reportedColumns_; }
 
     void resume(const ScreenModel& screen) override {
         if (active_) return;
@@ -186,12 +194,16 @@ class TerminalBackend final : public ConsoleBackend {
             repaintAll_ = false;
             return;
         }
+        // Cells the screen does not have yet (a window just made wider) are
+        // shown blank until it is drawn at its new width.
+        const Cell blank;
         for (int r = 0; r < ScreenRows; ++r)
-            for (int c = 0; c < ScreenColumns; ++c) {
-                const Cell& cell = screen.cells[r][c];
-                if (!repaintAll_ && shown_[r][c] == cell) continue;
+            for (int c = 0; c < shownColumns_; ++c) {
+                const Cell& cell = c < screen.columns ? screen.at(c + 1, r + 1) : blank;
+                Cell& shown = shown_[static_cast<std::size_t>(r * shownColumns_ + c)];
+                if (!repaintAll_ && shown == cell) continue;
                 putCell(r, c, cell);
-                shown_[r][c] = cell;
+                shown = cell;
             }
         bool hidden = screen.cursorShape == CursorHidden;
         curs_set(hidden ? 0 : 1);
@@ -213,8 +225,9 @@ class TerminalBackend final : public ConsoleBackend {
         wrefresh(stdscr);
     }
 
-    // The curses screen is never bigger than the 80x25 that is drawn, so
-    // that a huge window costs nothing; the picture stands top-left in it.
+    // The curses screen is never bigger than what can be drawn (25 rows, at
+    // most MaxScreenColumns columns), so that a huge window costs nothing;
+    // the picture stands top-left in it.
     void queryTerminalSize() {
         winsize size;
         if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -223,12 +236,18 @@ class TerminalBackend final : public ConsoleBackend {
         } else {
             sizeFromEnvironment();
         }
-        resize_term(std::min(rows_, ScreenRows), std::min(columns_, ScreenColumns));
+        shownColumns_ = std::min(columns_, MaxScreenColumns);
+        resize_term(std::min(rows_, ScreenRows), shownColumns_);
+        shown_.assign(static_cast<std::size_t>(ScreenRows * shownColumns_), Cell{});
         bool wasTooSmall = tooSmall_;
         tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
         if (wasTooSmall && !tooSmall_) werase(stdscr);
         repaintAll_ = true;
     }
+
+    // The width the screen is drawn for; a window too small to show it
+    // leaves it at 80 until it is big enough again.
+    int visibleColumns() const { return tooSmall_ ? ScreenColumns : shownColumns_; }
 
     // Without a terminal to ask, as curses does: LINES and COLUMNS.
     void sizeFromEnvironment() {
@@ -309,6 +328,8 @@ class TerminalBackend final : public ConsoleBackend {
     std::string modesReset_;
     int rows_ = ScreenRows;
     int columns_ = ScreenColumns;
+    int shownColumns_ = ScreenColumns;     // of the curses screen
+    int reportedColumns_ = ScreenColumns;  // what columns() last told
     bool colour_ = false;
     bool eightColours_ = true;
     bool active_ = true;
@@ -317,7 +338,7 @@ class TerminalBackend final : public ConsoleBackend {
     bool repaintAll_ = true;
     int escapeDelay_ = DefaultEscapeDelay;
     KeyDecoder decoder_;
-    Cell shown_[ScreenRows][ScreenColumns];
+    std::vector<Cell> shown_;  // what the terminal shows, row by row
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -223,7 +224,10 @@ class SizedTerminal {
         reader_ = std::thread([this] {
             char buffer[4096];
             ssize_t n;
-            while ((n = ::read(master_, buffer, sizeof buffer)) > 0) sent_.append(buffer, n);
+            while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
+                std::lock_guard<std::mutex> lock(sentMutex_);
+                sent_.append(buffer, n);
+            }
         });
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -233,6 +237,21 @@ class SizedTerminal {
         backend = makeTerminalBackend(input_, output_, "xterm-256color");
     }
     ~SizedTerminal() { finish(); }
+
+    // The window takes a new size, as a terminal tells its program.
+    void resize(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
+        raise(SIGWINCH);
+    }
+    // What was sent so far, once the terminal has had a moment to pass it on.
+    std::string sentSoFar() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard<std::mutex> lock(sentMutex_);
+        return sent_;
+    }
 
     void type(const std::string& bytes) {
         ssize_t n = write(keys_, bytes.data(), bytes.size());
@@ -262,6 +281,7 @@ class SizedTerminal {
     FILE* input_ = nullptr;
     FILE* output_ = nullptr;
     std::thread reader_;
+    std::mutex sentMutex_;
     std::string sent_;
 };
 
@@ -304,6 +324,37 @@ TEST(WindowSize, AnySizeIsTheNoticeOrTheScreenTopLeft) {
             EXPECT_EQ(sent.find("\xC2\xA3"), std::string::npos);
         }
     }
+    unsetenv("LC_ALL");
+}
+
+// A window wider than 80 columns lends the screen its columns, and a new
+// width is told between keys; one too small to show the screen counts as
+// 80 wide until it is big enough again.
+TEST(WindowSize, AWiderWindowShowsTheColumnsBeyondEightyAndTellsANewWidth) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    SizedTerminal terminal(40, 160);
+    ASSERT_NE(terminal.backend, nullptr);
+    EXPECT_EQ(terminal.backend->columns(), 160);
+    ScreenModel screen;
+    screen.cursorShape = CursorHidden;
+    screen.columns = 160;
+    screen.cells.assign(static_cast<std::size_t>(ScreenRows * 160), Cell{});
+    screen.at(150, 3).ch = 0x9C;  // £
+    terminal.backend->present(screen);
+    EXPECT_NE(terminal.sentSoFar().find("\xC2\xA3"), std::string::npos);
+
+    const struct {
+        int rows, columns, told;
+    } sizes[] = {{25, 120, 120}, {25, 80, 80}, {30, 1000, MaxScreenColumns}, {20, 60, 80}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        terminal.resize(size.rows, size.columns);
+        EXPECT_EQ(terminal.backend->readByte(screen), ScreenResized);
+        EXPECT_EQ(terminal.backend->columns(), size.told);
+    }
+    terminal.resize(25, 80);  // still 80 as told: nothing to tell
+    terminal.type("k");
+    EXPECT_EQ(terminal.backend->readByte(screen), 'k');
     unsetenv("LC_ALL");
 }
 

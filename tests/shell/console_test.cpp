@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include "platform/keyboard.h"
 #include "tests/support/kolve_test.h"
 
 class ConsoleTest : public KolveTest {};
@@ -69,4 +70,85 @@ TEST_F(ConsoleTest, ClearScreenUsesTheCurrentBackground) {
     EXPECT_EQ(cell(40, 12).bg, Blue);
     EXPECT_EQ(cursorColumn(), 1);
     EXPECT_EQ(cursorRow(), 1);
+}
+
+// On a wider terminal the screen keeps its 80x25 rules; the columns to the
+// right of it hold what is written there, cut at the edge, never wrapped.
+TEST_F(ConsoleTest, RightOfColumnEightyTextIsCutAtTheEdgeAndNothingWraps) {
+    useScreenWidth(100);
+    EXPECT_EQ(screenWidth(), 100);
+    put(95, 25, "ABCDEFGH", White);
+    EXPECT_EQ(screenText(95, 25, 6), "ABCDEF");
+    EXPECT_EQ(screenText(1, 1, 1), " ") << "writing up to the last column does not scroll";
+    put(1, 1, "TOP", White);
+    gotoXY(79, 3);
+    writeText("XYZ");
+    EXPECT_EQ(screenText(79, 3, 3), "XY ") << "column 80 still wraps";
+    EXPECT_EQ(screenText(1, 4, 1), "Z");
+    gotoXY(80, 25);
+    writeChar('!');
+    EXPECT_EQ(screenText(1, 1, 3), "   ") << "the 80th character of row 25 still scrolls";
+    EXPECT_EQ(screenText(95, 24, 6), "ABCDEF") << "the whole width scrolls";
+}
+
+TEST_F(ConsoleTest, AnEightyColumnTerminalHasNoColumnEightyOne) {
+    EXPECT_EQ(screenWidth(), 80);
+    gotoXY(7, 3);
+    gotoXY(81, 1);
+    EXPECT_EQ(cursorColumn(), 7) << "column 81 cannot be placed";
+    EXPECT_EQ(cursorRow(), 3);
+}
+
+namespace {
+
+int wideDraws = 0;
+void drawWideMark() {
+    ++wideDraws;
+    put(screenWidth() - 1, 2, "W", Yellow);
+}
+
+}  // namespace
+
+// A resize between two keys gives the new columns blank to the drawer of
+// the screen shown and leaves the 80x25 cells alone.
+TEST_F(ConsoleTest, AResizeRedrawsTheWideColumnsThroughTheirDrawer) {
+    put(10, 5, "KEEP", LightRed);
+    put(78, 2, "MN", White);
+    useScreenWidth(120);
+    put(100, 7, "OLD", White);
+    wideDraws = 0;
+    setWideColumnsDrawer(drawWideMark);
+    console().resizeTo(160);
+    console().resizeTo(90);
+    type("a");
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(wideDraws, 2);
+    EXPECT_EQ(screenWidth(), 90);
+    EXPECT_EQ(screenText(89, 2, 1), "W");
+    EXPECT_EQ(screenText(81, 7, 10), std::string(10, ' ')) << "nothing of the old columns";
+    EXPECT_CELLS(10, 5, "KEEP", LightRed, Black);
+    EXPECT_EQ(screenText(78, 2, 2), "MN");
+    EXPECT_EQ(console().reads, 1) << "a resize is no key";
+
+    clearScreen();
+    console().resizeTo(140);
+    type("b");
+    EXPECT_EQ(readKey(), 'b');
+    EXPECT_EQ(wideDraws, 2) << "clearScreen forgets the drawer";
+    EXPECT_EQ(screenWidth(), 140);
+}
+
+TEST_F(ConsoleTest, ClearWideColumnsBlanksThemAndForgetsTheDrawer) {
+    useScreenWidth(120);
+    put(5, 5, "LEFT", White);
+    put(90, 5, "RIGHT", White);
+    wideDraws = 0;
+    setWideColumnsDrawer(drawWideMark);
+    clearWideColumns();
+    EXPECT_EQ(screenText(90, 5, 5), "     ");
+    EXPECT_EQ(screenText(5, 5, 4), "LEFT");
+    console().resizeTo(130);
+    type("c");
+    readKey();
+    EXPECT_EQ(wideDraws, 0);
 }

@@ -105,7 +105,12 @@ void KolveTest::expectPicture(int column, int row, std::span<const std::string_v
 
 std::string KolveTest::screenText(int column, int row, int length) const {
     std::string text;
-    for (int i = 0; i < length && column + i <= ScreenColumns; ++i)
+    for (int i = 0; i < length && column + i <= screenModel().columns; ++i)
         text.push_back(static_cast<char>(screenModel().at(column + i, row).ch));
     return text;
+}
+
+void KolveTest::useScreenWidth(int columns) {
+    console_->width = columns;
+    resizeScreen(columns);
 }

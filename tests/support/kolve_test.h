@@ -38,6 +38,9 @@ class KolveTest : public ::testing::Test {
     void makeDirectory(const std::filesystem::path& path);
 
     MemoryConsole& console() { return *console_; }
+    // The terminal is this many columns wide from now on, as if it had
+    // started so.
+    void useScreenWidth(int columns);
     void type(std::string_view text) { console_->type(text); }
     void press(unsigned char scan) { console_->press(scan); }
 
