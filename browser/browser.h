@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The catalogue of browseDirectory, reset to its first entry.
@@ -16,8 +17,15 @@ void drawNoticeBox(std::string_view text);
 // The notice of a listing that is taking long: the folder and its count.
 void drawListingNotice(std::string_view directory, std::size_t entriesRead);
 
-// The 15 visible rows and the Disk Information and Comment panel cells.
+// The 15 visible rows and the Disk Information and Comment panel cells;
+// below the Drives box the highlighted entry's host name when its DOS
+// name is an alias, else the SHIFT/ALT keys.
 void drawFileList();
+// The host name of catalogue row `index` as cells: an image's or folder's
+// own name on the host, a drive's host folder, ".." as it is.
+std::string hostNameOfRow(int index);
+// The row's DOS name is an alias of a longer or otherwise spelt host name.
+bool rowHasAlias(int index);
 // The size cell of the Disk Information box for a drive, from its disk size
 // and free space in bytes (-1 when the drive does not answer).
 void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes);
@@ -46,6 +54,15 @@ void enterDrive();
 
 // The whole main screen but the list, the panel cells and the drive labels.
 void drawMainScreen();
+// Row 19 as the main screen has it: SHIFT unmounts, ALT marks the real drive.
+void drawUnmountHint();
+// On a terminal at least 120 columns wide, the columns right of the 80x25
+// screen: the folder's host path (drawMainScreen draws that frame and has
+// it drawn again at a new width), the host names of the listed entries
+// beside their rows (drawFileList) and of the drives (drawDriveLabels).
+void drawWideFrame();
+void drawWideListNames();
+void drawWideDriveNames();
 // The main screen, the file list, the drive labels.
 void fullRedraw();
 void drawDriveLabels();

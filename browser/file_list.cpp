@@ -24,6 +24,7 @@ constexpr int ExtensionColumn = 14;
 constexpr int FileNameColumn = 36, FileNameRow = 6, FileNameWidth = 12;
 constexpr int SizeColumn = 64, SizeRow = 6, SizeWidth = 6;
 constexpr int CommentColumn = 26, FirstCommentRow = 9, CommentWidth = 44, CommentLines = 3;
+constexpr int HostNameColumn = 23, HostNameRow = 19, HostNameWidth = 50;  // as the inner boxes
 
 constexpr char DirectoryMark = '\xFB';                // the square-root sign
 constexpr std::string_view CursorMarks = "\xAF\xAF";  // » »
@@ -92,6 +93,22 @@ void drawImagePanel(const CatalogueEntry& image) {
     state.selectedName = image.name;
     lookupComment();
     drawComment();
+}
+
+// An alias says little: the name it stands for takes the row of the SHIFT
+// and ALT keys while its entry is highlighted, cut in the middle where it
+// is longer than the inner boxes are wide.
+void drawHostNameRow() {
+    const int index = state.listTop + state.listCursor;
+    if (catalogueIsEmpty() || !rowHasAlias(index)) {
+        drawUnmountHint();
+        return;
+    }
+    setTextColour(White);
+    putBlanks(HostNameColumn - 2, HostNameRow, HostNameWidth + 4);
+    put(HostNameColumn, HostNameRow,
+        cutInTheMiddle(hostNameOfRow(index), static_cast<std::size_t>(HostNameWidth)), Cyan);
+    setTextColour(White);
 }
 
 void drawDrivePanel(const CatalogueEntry& drive) {
@@ -201,7 +218,9 @@ void drawListingNotice(std::string_view directory, std::size_t entriesRead) {
 // An empty catalogue's rows stay empty and its panel blank.
 void drawFileList() {
     for (int r = 1; r <= VisibleRows && state.listTop + r <= state.entryCount; ++r) drawRow(r);
+    drawWideListNames();
     clearPanel();
+    drawHostNameRow();
     if (catalogueIsEmpty()) return;
     const CatalogueEntry& highlighted = highlightedEntry();
     if (highlighted.kind == ImageFile) drawImagePanel(highlighted);

@@ -1,8 +1,11 @@
+#include <string>
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/host_name.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
+#include "core/shown_text.h"
 #include "launch/tools.h"
 #include "platform/console.h"
 
@@ -92,6 +95,11 @@ constexpr Picture XformerPanelPicture{5, 23, XformerPanelText, XformerPanelColou
 
 constexpr int PanelMiddle = 24;
 constexpr int KeyBarRow = 21;
+constexpr int HintRow = 19, HintColumn = 21, HintWidth = 54;  // inside the frame, 21 to 74
+// The labels' cells, and the room a host name has there: up to the column
+// before D5:, and up to the column before the Drives box's right side.
+constexpr int LeftLabelColumn = 30, LeftLabelRoom = 19;
+constexpr int RightLabelColumn = 54, RightLabelRoom = 17;
 
 // The single value cells are white on black wherever they are drawn from.
 void valueCell(int column, int row, std::string_view text) {
@@ -113,8 +121,8 @@ bool xformerPanelShown() {
 // ALT marks a drive as the real one on the cable; only then is it lit.
 void drawRealDriveKeys() {
     const bool cable = state.cableEnabled == 1;
-    put(50, 19, "ALT", cable ? LightRed : DarkGrey);
-    put(53, 19, ": Real (XF Cable)", cable ? White : DarkGrey);
+    put(50, HintRow, "ALT", cable ? LightRed : DarkGrey);
+    put(53, HintRow, ": Real (XF Cable)", cable ? White : DarkGrey);
 }
 
 // A tool's launch key on the bar: "F1" and its label, the letter after a
@@ -173,8 +181,19 @@ void drawMainScreen() {
         drawXlitValues();
     }
     drawSio2pcPortCell();
+    drawWideFrame();
     setTextColour(White);
     setBackground(Black);
+}
+
+void drawUnmountHint() {
+    setBackground(Black);
+    setTextColour(White);
+    putBlanks(HintColumn, HintRow, HintWidth);
+    put(26, HintRow, "SHIFT", LightRed);
+    put(31, HintRow, ": Unmount Disk", White);
+    drawRealDriveKeys();
+    setTextColour(White);
 }
 
 void fullRedraw() {
@@ -183,14 +202,23 @@ void fullRedraw() {
     drawDriveLabels();
 }
 
+// A label is an 8.3 name in its 12 cells; an alias gives way to the host
+// name it stands for, in the room up to the next column's D or the frame,
+// cut in the middle where it is longer. The room is blank in the frame, so
+// blanking all of it leaves a screen of 8.3 names as it was.
 void drawDriveLabels() {
     setTextColour(White);
     for (int i = 1; i <= 4; ++i) {
-        putBlanks(30, 13 + i, 12);
-        putBlanks(54, 13 + i, 12);
+        putBlanks(LeftLabelColumn, 13 + i, LeftLabelRoom);
+        putBlanks(RightLabelColumn, 13 + i, RightLabelRoom);
     }
-    for (int i = 1; i <= 4; ++i) put(30, 13 + i, state.slots[i].label.view(), White);
-    for (int i = 5; i <= 8; ++i) put(54, 9 + i, state.slots[i].label.view(), White);
+    for (int slot = 1; slot <= 8; ++slot) {
+        const bool left = slot <= 4;
+        const std::size_t room = left ? LeftLabelRoom : RightLabelRoom;
+        put(left ? LeftLabelColumn : RightLabelColumn, left ? 13 + slot : 9 + slot,
+            cutInTheMiddle(slotHostName(slot), room), White);
+    }
+    drawWideDriveNames();
 }
 
 // The XFormer panel asks whether the joystick is off, the XLiT! panel which

@@ -13,3 +13,15 @@ bool movesTheWriting(unsigned char code) {
 void writeShown(std::string_view text) {
     for (char c : text) writeChar(movesTheWriting(static_cast<unsigned char>(c)) ? ' ' : c);
 }
+
+std::string cutInTheMiddle(std::string_view text, std::size_t width) {
+    constexpr std::string_view Cut = "...";
+    if (text.size() <= width) return std::string(text);
+    if (width <= Cut.size() + 1) return std::string(text.substr(text.size() - width));
+    const std::size_t kept = width - Cut.size();
+    const std::size_t start = kept / 2;  // the end gets the odd cell
+    std::string cut(text.substr(0, start));
+    cut += Cut;
+    cut += text.substr(text.size() - (kept - start));
+    return cut;
+}

@@ -3,7 +3,14 @@
 // obeyed: a stray bell, backspace or line break would otherwise move the
 // writing out of its cells.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 // Writes the text at the cursor with those characters shown as blanks.
 void writeShown(std::string_view text);
+
+// A name too long for its cells keeps its start and its end, with "..."
+// between them: the end is what tells "Side A" from "Side B" and "[a]"
+// from the original. A width too small for that keeps the end alone.
+std::string cutInTheMiddle(std::string_view text, std::size_t width);

@@ -173,7 +173,14 @@ unsigned char readKey() {
     int byte = backend ? backend->readByte(screen) : -1;
     while (byte == ScreenResized) {
         resizeScreen(backend->columns());
+        // The wait goes on where the screen was: its cursor and colours.
+        const int column = screen.column, row = screen.row;
+        const std::uint8_t fg = screen.fg, bg = screen.bg;
         if (wideDrawer) wideDrawer();
+        screen.column = column;
+        screen.row = row;
+        screen.fg = fg;
+        screen.bg = bg;
         byte = backend->readByte(screen);
     }
     while (byte < 0) {

@@ -96,6 +96,9 @@ Pane::~Pane() {
 void Pane::keys(const std::string& key) {
     tmux({"send-keys", "-t", "t", key});
 }
+void Pane::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
 void Pane::literal(const std::string& text) {
     tmux({"send-keys", "-t", "t", "-l", text});
 }

@@ -21,7 +21,9 @@ class Pane {
          const std::vector<std::string>& extraEnv = {});
     ~Pane();
 
-    void keys(const std::string& key);      // a tmux key name: Down, Escape, F1, M-1
+    void keys(const std::string& key);  // a tmux key name: Down, Escape, F1, M-1
+    // The window made this size, as a user drags it.
+    void resize(int columns, int rows);
     void literal(const std::string& text);  // typed as it stands
     std::string screen();
     // Waits up to five seconds for the text to appear on the pane.
