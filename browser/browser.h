@@ -26,6 +26,8 @@ void drawFileList();
 std::string hostNameOfRow(int index);
 // The row's DOS name is an alias of a longer or otherwise spelt host name.
 bool rowHasAlias(int index);
+// The host path of the folder listed, as cells.
+std::string folderHostPathCells();
 // The size cell of the Disk Information box for a drive, from its disk size
 // and free space in bytes (-1 when the drive does not answer).
 void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes);

@@ -10,74 +10,78 @@
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/shown_text.h"
 #include "database/database.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dospath/upper_case.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr int Left = 2, Right = 79;  // the frame; column 80 is never written
+constexpr int Left = 2;  // the frame; its right side is right()
 constexpr int FolderRow = 2, HostRow = 3;
 constexpr int FirstRow = 5, Rows = 17;  // the list, rows 5 to 21
 constexpr int CommentRow = 23, KeysRow = 24;
 constexpr int MarkColumn = 3, NameColumn = 6, HostColumn = 19;
-constexpr int HostWidth = Right - HostColumn;  // up to column 78
-constexpr int CommentWidth = 44;
+constexpr int CommentColumn = 13, CommentWidth = 44;
 constexpr int PageSteps = Rows - 1;         // a page keeps one row of the old one in view
 constexpr std::int64_t PrefixPause = 1000;  // ms after which typing starts afresh
 
 constexpr char DirectoryMark = '\xFB';
-constexpr char More = '\xAF';  // a name cut at the end of its cell
 constexpr std::string_view CursorMarks = "\xAF\xAF";
 
-// The local state of one visit: the folder, the highlight and the prefix.
+// The local state of one visit: the highlight and what was typed.
 struct FullNames {
-    std::string_view folder;  // the catalogue's, with its backslash
-    int top = 0;              // rows scrolled above the first shown
-    int cursor = 1;           // the highlighted catalogue row
+    int top = 0;     // rows scrolled above the first shown
+    int cursor = 1;  // the highlighted catalogue row
     std::string prefix;
     std::int64_t lastTyped = 0;
+    bool unmatched = false;  // nothing holds the prefix: the screen says so
 };
 
-// The host name behind a row, in cells. It is taken from the listing the
-// catalogue was read from when the row is drawn or searched, never worked
-// out for every row beforehand: the screen opens at once in a folder of any
-// size and names the entries the file list shows. Only a row that listing
-// does not hold is found through the DOS world.
-std::string hostNameOf(const FullNames& view, int index) {
-    const CatalogueEntry& entry = state.catalogue[index];
-    if (entry.kind == Drive)
-        return cp437CellsOfUtf8(hostPathOf(std::string(entry.name.view()) + "\\"));
-    if (entry.name == "..") return "..";
-    if (const SearchState* search = state.catalogue.search()) {
-        const std::string_view host = listedHostName(*search, entry.name.view());
-        if (!host.empty()) return cp437CellsOfUtf8(host);
-    }
-    std::string host = hostPathOf(std::string(view.folder).append(entry.name.view()));
-    return cp437CellsOfUtf8(host.substr(host.rfind('/') + 1));
+// The visit shown, for a redraw at a new width of the terminal.
+FullNames* shownView = nullptr;
+
+// The screen takes the terminal's whole width; column 80, or the last
+// column of a wider terminal, is never written.
+int right() {
+    return screenWidth() - 1;
 }
 
-bool startsWith(std::string_view name, std::string_view prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (dospath::upperAscii(name[i]) != dospath::upperAscii(prefix[i])) return false;
+bool sameLetter(char a, char b) {
+    return dospath::upperAscii(a) == dospath::upperAscii(b);
+}
+
+bool holdsAt(std::string_view name, std::string_view typed, std::size_t at) {
+    if (name.size() - at < typed.size()) return false;
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        if (!sameLetter(name[at + i], typed[i])) return false;
     return true;
 }
 
-void drawScreenFrame() {
-    const int width = Right - Left + 1;
-    setBackground(Black);
-    clearScreen();
-    drawFrame(Left, 1, Right, 25, SingleFrame, White);
-    put(Left + 3, 1, "Full names:", Yellow);
-    put(Left, 4, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
-    put(Left, 22, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
-    put(4, FolderRow, "Folder:", Yellow);
-    put(4, HostRow, "Host:", Yellow);
-    put(4, CommentRow, "Comment:", Yellow);
+bool isWordCharacter(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+           (code >= 'a' && code <= 'z') || code >= 0x80;
+}
+
+// How a name holds what was typed: at its start, at the start of a word in
+// it, anywhere in it, or not at all; the better, the smaller.
+enum Match { AtStart, AtWord, Inside, Nowhere };
+
+Match matchOf(std::string_view name, std::string_view typed) {
+    if (name.size() < typed.size()) return Nowhere;
+    Match best = Nowhere;
+    for (std::size_t at = 0; at + typed.size() <= name.size(); ++at) {
+        if (!holdsAt(name, typed, at)) continue;
+        if (at == 0) return AtStart;
+        best = std::min(best, isWordCharacter(name[at - 1]) ? Inside : AtWord);
+    }
+    return best;
+}
+
+void drawKeys() {
     put(4, KeysRow, "Type a name", LightRed);
     put(15, KeysRow, ": jump", White);
     put(23, KeysRow, "Up Down PgUp PgDn Home End", LightRed);
@@ -88,25 +92,31 @@ void drawScreenFrame() {
     put(73, KeysRow, ": back", White);
 }
 
+void drawScreenFrame() {
+    const int width = right() - Left + 1;
+    setBackground(Black);
+    clearScreen();
+    drawFrame(Left, 1, right(), 25, SingleFrame, White);
+    put(Left + 3, 1, "Full names:", Yellow);
+    putInRow(Left, 4, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
+    putInRow(Left, 22, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
+    put(4, FolderRow, "Folder:", Yellow);
+    put(4, HostRow, "Host:", Yellow);
+    drawKeys();
+}
+
 // A path longer than its cell keeps its end, with « in front.
 std::string tailOf(std::string text, std::size_t width) {
     if (text.size() <= width) return text;
     return "\xAE" + text.substr(text.size() - width + 1);
 }
 
-// The folder's host path where the catalogue's search found it, as its
-// rows' names are.
-std::string folderHostPath(std::string_view folder) {
-    const SearchState* search = state.catalogue.search();
-    if (search && !folder.empty()) return std::string(searchedHostDirectory(*search));
-    return hostPathOf(folder.empty() ? currentDirectory() : folder);
-}
-
-void drawFolder(std::string_view folder) {
-    constexpr std::size_t Width = Right - 12;
-    std::string dos(folder.empty() ? currentDirectory() : folder);
-    put(12, FolderRow, tailOf(dos, Width), White);
-    put(12, HostRow, tailOf(cp437CellsOfUtf8(folderHostPath(folder)), Width), White);
+void drawFolder() {
+    const auto width = static_cast<std::size_t>(right() - 12);
+    const std::string_view folder = state.browseDirectory.view();
+    const std::string dos(folder.empty() ? currentDirectory() : folder);
+    putInRow(12, FolderRow, tailOf(dos, width), White);
+    putInRow(12, HostRow, tailOf(folderHostPathCells(), width), White);
 }
 
 int rowColour(const CatalogueEntry& entry, bool highlighted) {
@@ -116,11 +126,13 @@ int rowColour(const CatalogueEntry& entry, bool highlighted) {
     return White;
 }
 
+// A name longer than its cells keeps its start and its end: the end tells
+// one side or version of a disk from the others.
 void drawRow(const FullNames& view, int shown) {
     int row = FirstRow + shown;
     int index = view.top + shown + 1;
-    setTextColour(White);
-    putBlanks(MarkColumn, row, Right - MarkColumn);
+    putInRow(MarkColumn, row, std::string(static_cast<std::size_t>(right() - MarkColumn), ' '),
+             White);
     if (index > state.entryCount) return;
     const CatalogueEntry& entry = state.catalogue[index];
     bool highlighted = index == view.cursor;
@@ -129,17 +141,21 @@ void drawRow(const FullNames& view, int shown) {
     if (entry.kind == Directory && entry.name != "..")
         put(NameColumn - 1, row, std::string(1, DirectoryMark), colour);
     put(NameColumn, row, entry.name.view(), colour);
-    const std::string name = hostNameOf(view, index);
-    if (static_cast<int>(name.size()) <= HostWidth)
-        put(HostColumn, row, name, colour);
-    else
-        put(HostColumn, row, name.substr(0, HostWidth - 1) + More, colour);
+    const auto width = static_cast<std::size_t>(right() - HostColumn);
+    putInRow(HostColumn, row, cutInTheMiddle(hostNameOfRow(index), width), colour);
 }
 
-// The first row of the highlighted image's comment; blank for the others.
+// The first row of the highlighted image's comment, blank for the others;
+// in its place, when nothing holds what was typed, the screen says so.
 void drawComment(const FullNames& view) {
-    setTextColour(White);
-    putBlanks(13, CommentRow, CommentWidth);
+    const auto width = static_cast<std::size_t>(right() - 4);
+    putInRow(4, CommentRow, std::string(width, ' '), White);
+    if (view.unmatched) {
+        const std::string said = "No name holds \"" + view.prefix + "\"; the highlight stays.";
+        putInRow(4, CommentRow, cutInTheMiddle(said, width), LightRed);
+        return;
+    }
+    put(4, CommentRow, "Comment:", Yellow);
     if (state.entryCount < 1) return;
     const CatalogueEntry& entry = state.catalogue[view.cursor];
     if (entry.kind != ImageFile) return;
@@ -148,12 +164,20 @@ void drawComment(const FullNames& view) {
     std::string first(state.selectedComment.first(CommentWidth));
     for (char& c : first)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    put(13, CommentRow, first, White);
+    put(CommentColumn, CommentRow, first, White);
 }
 
 void drawList(const FullNames& view) {
     for (int shown = 0; shown < Rows; ++shown) drawRow(view, shown);
     drawComment(view);
+}
+
+// A new width of the terminal: the screen drawn again for it.
+void drawWholeScreen() {
+    drawScreenFrame();
+    drawFolder();
+    drawList(*shownView);
+    setWideColumnsDrawer(drawWholeScreen);
 }
 
 void moveTo(FullNames& view, int index) {
@@ -162,18 +186,26 @@ void moveTo(FullNames& view, int index) {
     if (view.cursor > view.top + Rows) view.top = view.cursor - Rows;
 }
 
-// A typed character adds to the prefix, or starts a new one after a pause;
-// the highlight goes to the first row whose host name starts with it.
+// A typed character adds to what was typed, or starts it afresh after a
+// pause. The highlight goes to the first row whose host name starts with
+// it; when none does, to the first where a word starts with it ("lost" in
+// "Pitfall II - Lost Caverns"), else to the first that holds it at all.
 void typeCharacter(FullNames& view, char c) {
     std::int64_t now = keyClockMilliseconds();
     if (now - view.lastTyped >= PrefixPause) view.prefix.clear();
     view.lastTyped = now;
     view.prefix.push_back(c);
-    for (int index = 1; index <= state.entryCount; ++index)
-        if (startsWith(hostNameOf(view, index), view.prefix)) {
-            moveTo(view, index);
-            return;
+    int found = 0;
+    Match best = Nowhere;
+    for (int index = 1; index <= state.entryCount && best != AtStart; ++index) {
+        const Match match = matchOf(hostNameOfRow(index), view.prefix);
+        if (match < best) {
+            best = match;
+            found = index;
         }
+    }
+    view.unmatched = found == 0;
+    if (found != 0) moveTo(view, found);
 }
 
 bool moveByKey(FullNames& view, unsigned char scan) {
@@ -201,17 +233,24 @@ bool moveByKey(FullNames& view, unsigned char scan) {
     }
 }
 
+// While the screen is shown, a new width of the terminal draws it again.
+struct ShownView {
+    explicit ShownView(FullNames& view) { shownView = &view; }
+    ~ShownView() {
+        setWideColumnsDrawer(nullptr);
+        shownView = nullptr;
+    }
+};
+
 }  // namespace
 
 void showFullNames() {
     FullNames view;
-    view.folder = state.browseDirectory.view();
     view.lastTyped = keyClockMilliseconds() - PrefixPause;
     moveTo(view, state.listTop + state.listCursor);
 
-    drawScreenFrame();
-    drawFolder(view.folder);
-    drawList(view);
+    ShownView shown(view);
+    drawWholeScreen();
     for (;;) {
         const KeyValue pressed = readWholeKey();
         const unsigned char key = pressed.extended ? KeyExtended : pressed.ch;
@@ -223,6 +262,7 @@ void showFullNames() {
         }
         bool moved = key == KeyExtended ? moveByKey(view, scan) : key >= 0x20 && key != 0x7F;
         if (!moved) continue;
+        view.unmatched = false;
         if (key != KeyExtended) typeCharacter(view, static_cast<char>(key));
         drawList(view);
     }

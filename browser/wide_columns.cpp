@@ -51,11 +51,9 @@ void drawFrames() {
 }
 
 void drawFolderPath() {
-    std::string folder(state.browseDirectory.view());
-    if (folder.empty()) folder = currentDirectory();
     const int room = width() - 4;
     setBackground(Blue);
-    put(Left + 2, PathRow, cutInTheMiddle(hostPathCells(folder), static_cast<std::size_t>(room)),
+    put(Left + 2, PathRow, cutInTheMiddle(folderHostPathCells(), static_cast<std::size_t>(room)),
         White);
     setBackground(Black);
 }

@@ -9,20 +9,20 @@ std::string frameRow(char left, char fill, char right, int width) {
 
 void drawFrame(int left, int top, int right, int bottom, const FrameStyle& style, int colour) {
     const int width = right - left + 1;
-    put(left, top, frameRow(style.topLeft, style.horizontal, style.topRight, width), colour);
+    putInRow(left, top, frameRow(style.topLeft, style.horizontal, style.topRight, width), colour);
     for (int row = top + 1; row < bottom; ++row) {
-        put(left, row, std::string(1, style.vertical), colour);
-        put(right, row, std::string(1, style.vertical), colour);
+        putInRow(left, row, std::string(1, style.vertical), colour);
+        putInRow(right, row, std::string(1, style.vertical), colour);
     }
-    put(left, bottom, frameRow(style.bottomLeft, style.horizontal, style.bottomRight, width),
-        colour);
+    putInRow(left, bottom, frameRow(style.bottomLeft, style.horizontal, style.bottomRight, width),
+             colour);
 }
 
 void drawBox(int left, int top, int right, int bottom, const FrameStyle& style, int colour) {
     const int width = right - left + 1;
-    put(left, top, frameRow(style.topLeft, style.horizontal, style.topRight, width), colour);
+    putInRow(left, top, frameRow(style.topLeft, style.horizontal, style.topRight, width), colour);
     for (int row = top + 1; row < bottom; ++row)
-        put(left, row, frameRow(style.vertical, ' ', style.vertical, width), colour);
-    put(left, bottom, frameRow(style.bottomLeft, style.horizontal, style.bottomRight, width),
-        colour);
+        putInRow(left, row, frameRow(style.vertical, ' ', style.vertical, width), colour);
+    putInRow(left, bottom, frameRow(style.bottomLeft, style.horizontal, style.bottomRight, width),
+             colour);
 }

@@ -164,6 +164,18 @@ void put(int column, int row, std::string_view text, int colour) {
     writeText(text);
 }
 
+void putInRow(int column, int row, std::string_view text, int colour) {
+    setTextColour(colour);
+    gotoXY(column, row);
+    if (screen.column != column || screen.row != row) return;
+    for (char c : text) {
+        if (screen.column > screen.columns) break;
+        screen.at(screen.column, row) = {static_cast<unsigned char>(c), screen.fg, screen.bg};
+        ++screen.column;
+    }
+    if (screen.column > screen.columns) screen.column = screen.columns;
+}
+
 void putBlanks(int column, int row, int count) {
     gotoXY(column, row);
     for (int i = 0; i < count; ++i) writeChar(' ');

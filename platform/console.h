@@ -81,6 +81,10 @@ void setCursorShape(std::uint16_t shape);
 void put(int column, int row, std::string_view text, int colour);
 // `count` blanks from column, row in the current colours.
 void putBlanks(int column, int row, int count);
+// As put, on this row alone and every byte a cell: the text is cut at the
+// screen's last column, never wrapped to the next row, so that a line may
+// run past column 80 on a wider terminal.
+void putInRow(int column, int row, std::string_view text, int colour);
 // Brings the terminal up to date now, not at the next key wait.
 void presentScreen();
 
@@ -90,9 +94,10 @@ void presentScreen();
 
 // 80, or the terminal's width when it is wider.
 int screenWidth();
-// What fills the columns right of column 80 on the screen shown: drawn
-// again, on those columns made blank, whenever the terminal's width
-// changes. clearScreen forgets it.
+// What draws the screen shown again for a new width of the terminal, the
+// columns right of column 80 blank by then: the main screen its columns
+// there, a screen as wide as the terminal all of itself. clearScreen
+// forgets it.
 using WideColumnsDrawer = void (*)();
 void setWideColumnsDrawer(WideColumnsDrawer draw);
 // Blanks every column right of column 80 and forgets the drawer: for a

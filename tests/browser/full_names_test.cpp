@@ -9,12 +9,14 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ std::int64_t scriptedClock() {
 }
 
 constexpr int FirstRow = 5, Rows = 17;
+constexpr int HostColumnOfL = 19;
 
 // Every entry any directory listing reads, through the fault seam.
 int entriesListed = 0;
@@ -294,4 +297,110 @@ TEST_F(FullNamesTest, NamesThatAreNoTextAreShownAsGlyphsOnly) {
         shown.push_back(shownHostName(row));
     for (const char* expected : {"caf\x82.atr", "bell??[2J.atr", "bad??.atr"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
+}
+
+// ---- Whole names --------------------------------------------------------
+
+// Side A and Side B, the [a] version and the original: at 80 columns a
+// name keeps its start and its end, at 160 it is shown whole, and a resize
+// while the screen is up draws it again at the new width.
+TEST_F(FullNamesTest, LongNamesKeepTheirEndsAndTakeTheWholeWidthOfAWiderTerminal) {
+    using namespace long_names;
+    writeImages({std::string(UltimaSideA), std::string(UltimaSideB), std::string(Pitfall),
+                 std::string(PitfallA), std::string(Elephant)});
+    struct Shown {
+        std::string_view host;
+        std::string at80;  // 60 cells from column 19
+    };
+    const Shown names[] = {
+        {UltimaSideA, "Ultima IV - Quest of the Ava...igin)(Disk 1 of 2 Side A).atr"},
+        {UltimaSideB, "Ultima IV - Quest of the Ava...igin)(Disk 1 of 2 Side B).atr"},
+        {Pitfall, std::string(Pitfall)},
+        {PitfallA, std::string(PitfallA)},
+        {Elephant, std::string(ElephantCells)},
+    };
+    auto rowShowing = [&](std::string_view host) {
+        return FirstRow + rowOfHost(std::string(host)) - 1;
+    };
+    auto shownAt = [&](int row) {
+        std::string text = screenText(HostColumnOfL, row, screenWidth() - 1 - HostColumnOfL);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    // Opened at 80 columns, made 160 wide at the first key wait.
+    console().resizeTo(160);
+    type("\x1b");
+    showFullNames();
+    ASSERT_EQ(screenWidth(), 160);
+    for (const Shown& name : names) {
+        SCOPED_TRACE(std::string(name.host));
+        EXPECT_EQ(shownAt(rowShowing(name.host)), cp437CellsOfUtf8(name.host))
+            << "whole at 160 columns";
+    }
+    EXPECT_EQ(cell(159, 25).ch, static_cast<unsigned char>(BottomRight));
+    EXPECT_EQ(cell(160, 1).ch, ' ') << "the last column stays blank";
+
+    // Opened at 160, made 80 wide again.
+    console().resizeTo(80);
+    type("\x1b");
+    showFullNames();
+    ASSERT_EQ(screenWidth(), 80);
+    for (const Shown& name : names) {
+        SCOPED_TRACE(std::string(name.host));
+        EXPECT_EQ(shownAt(rowShowing(name.host)), name.at80);
+    }
+    EXPECT_EQ(cell(79, 25).ch, static_cast<unsigned char>(BottomRight));
+}
+
+// ---- Typing a word ------------------------------------------------------
+
+TEST_F(FullNamesTest, TypingFindsAWordInsideANameWhenNoNameStartsWithIt) {
+    writeImages({"Pitfall II - Lost Caverns (1984)(Activision).atr", "Lost Tomb (1984).atr",
+                 "Ghostbusters (1984)(Activision).atr", "Zaxxon (1984)(Datasoft).atr", "GAME.ATR"});
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"a start beats a word inside", "lost", "Lost Tomb (1984).atr"},
+        {"a word inside a name", "caverns", "Pitfall II - Lost Caverns (1984)(Activision).atr"},
+        {"a word beats the middle of a word", "ost", "Ghostbusters (1984)(Activision).atr"},
+        {"the first row that holds it", "activision", "Ghostbusters (1984)(Activision).atr"},
+        {"after a bracket", "datasoft", "Zaxxon (1984)(Datasoft).atr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.listTop = 0;
+        state.listCursor = 1;
+        clockTimes = {0};
+        type(c.keys + "\r");
+        showFullNames();
+        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+    }
+}
+
+TEST_F(FullNamesTest, WhenNothingHoldsWhatWasTypedTheScreenSaysSo) {
+    writeImages({"Pitfall II - Lost Caverns (1984)(Activision).atr", "GAME.ATR"});
+    writeDatabase({{"GAME.ATR", "A COMMENT"}});
+    const int game = rowOfHost("GAME.ATR");
+    state.listCursor = static_cast<std::int16_t>(game);
+    clockTimes = {0};
+    type("lostx");
+    EXPECT_THROW(showFullNames(), KeyScriptEnded);
+    EXPECT_CELLS(4, 23, "No name holds \"LOSTX\"; the highlight stays.", LightRed, Black);
+    const int pitfall = rowOfHost("Pitfall II - Lost Caverns (1984)(Activision).atr");
+    EXPECT_EQ(screenText(3, FirstRow + pitfall - 1, 2), "\xAF\xAF") << "where LOST took it";
+
+    state.listCursor = static_cast<std::int16_t>(game);
+    type("zq");
+    EXPECT_THROW(showFullNames(), KeyScriptEnded);
+    EXPECT_CELLS(4, 23, "No name holds \"ZQ\"; the highlight stays.", LightRed, Black);
+    EXPECT_EQ(screenText(3, FirstRow + game - 1, 2), "\xAF\xAF");
+
+    const std::string down{'\0', static_cast<char>(ScanDown)};
+    const std::string up{'\0', static_cast<char>(ScanUp)};
+    type(down + up);
+    EXPECT_THROW(showFullNames(), KeyScriptEnded);
+    EXPECT_CELLS(4, 23, "Comment:", Yellow, Black);
+    EXPECT_EQ(screenText(13, 23, 12), "A COMMENT   ");
 }

@@ -152,3 +152,17 @@ TEST_F(ConsoleTest, ClearWideColumnsBlanksThemAndForgetsTheDrawer) {
     readKey();
     EXPECT_EQ(wideDraws, 0);
 }
+
+TEST_F(ConsoleTest, PutInRowRunsPastColumnEightyAndIsCutAtTheEdge) {
+    useScreenWidth(90);
+    putInRow(75, 25, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", Yellow);
+    EXPECT_EQ(screenText(75, 25, 16), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(cell(81, 25).fg, Yellow);
+    put(1, 1, "TOP", White);
+    putInRow(1, 25, std::string(90, '-'), White);
+    EXPECT_EQ(screenText(1, 1, 3), "TOP") << "nothing scrolls";
+    useScreenWidth(80);
+    putInRow(79, 3, "XYZ", White);
+    EXPECT_EQ(screenText(79, 3, 2), "XY");
+    EXPECT_EQ(screenText(1, 4, 1), " ") << "nothing wraps";
+}
