@@ -21,11 +21,11 @@ add_custom_command(
     OUTPUT ${KOLVE_MAN_DIR}/kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
            ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KOLVE_MAN_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/kolve.1 ${KOLVE_MAN_DIR}/kolve.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/doc/kolve.1 ${KOLVE_MAN_DIR}/kolve.1
     COMMAND gzip -9nf ${KOLVE_MAN_DIR}/kolve.1
     COMMAND ${CMAKE_COMMAND} -E create_symlink kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
     COMMAND ${CMAKE_COMMAND} -E create_symlink kolve.1.gz ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/demo/kolve.1
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/kolve.1
     VERBATIM)
 add_custom_target(kolve-man ALL DEPENDS ${KOLVE_MAN_DIR}/kolve.1.gz)
 install(FILES ${KOLVE_MAN_DIR}/kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz

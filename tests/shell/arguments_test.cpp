@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/demo/run_program.h"
 #include "tests/support/kolve_test.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "demo/tool_report.h"
+#include "tools/tool_report.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // kolve-path both ways, under a drive map of two drives.
 #include <filesystem>
 
-#include "tests/demo/run_program.h"
 #include "tests/support/kolve_test.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

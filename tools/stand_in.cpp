@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "demo/tool_report.h"
+#include "tools/tool_report.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ bool describes(const std::string& environment, const std::string& name) {
 }
 
 TEST(ManualPageTest, DescribesEveryEnvironmentVariableRead) {
-    const std::string environment = section(contents(Source / "demo/kolve.1"), "ENVIRONMENT");
+    const std::string environment = section(contents(Source / "doc/kolve.1"), "ENVIRONMENT");
     ASSERT_FALSE(environment.empty());
     const std::set<std::string> names = variablesRead();
     // The scan must see the variables it is known to find, or it proves nothing.

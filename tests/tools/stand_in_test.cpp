@@ -6,8 +6,8 @@
 
 #include "demo/demo_world.h"
 #include "demo/disk_images.h"
-#include "tests/demo/run_program.h"
 #include "tests/support/kolve_test.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
