@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/console.h"
@@ -55,6 +56,16 @@ std::string xlitFolder() {
     return std::string();
 }
 
+void sayXlitInUse() {
+    gotoXY(1, 5);
+    std::string folder = currentDirectory();
+    if (folder.back() != '\\') folder += '\\';
+    writeNotice("XLiT! is in use: another KOLVE runs it in " + folder + ". Nothing was staged.",
+                LightRed);
+    writeNotice("Press any key to return to KOLVE", White);
+    readWholeKey();
+}
+
 void blankCopyArea(int colour) {
     setTextColour(colour);
     setBackground(Black);
@@ -102,6 +113,17 @@ void spawnXlit() {
     clearScreen();
     std::string folder = xlitFolder();
     if (!folder.empty()) changeDirectoryOrFail(directoryToEnter(folder));
+    // XLiT! reads fixed names: a second launcher staging into the same
+    // folder would give one's drives to the other's XLiT!, and its DEL
+    // would take the other's copies away while they are in use. The lock
+    // is kept until the copies are deleted.
+    FolderLock oneStaging(currentDirectory());
+    if (oneStaging.busy()) {
+        sayXlitInUse();
+        returnHome();
+        setCursorShape(CursorHidden);
+        return;
+    }
     // Copies that a crash left half made during an earlier staging.
     removeStaleTemporaryFiles(currentDirectory());
 

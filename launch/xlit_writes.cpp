@@ -45,22 +45,28 @@ std::string_view refusalOf(int slot, const FileDigest& staged) {
     return {};
 }
 
-// Beside the image, else in XLiT!'s folder; the copy stays where it is
-// (false) when neither can take it.
+// The place a kept copy is named by: its DOS path and, where that is an
+// alias, its host name, which the user's own tools see; a folder outside
+// the DOS world by its host path alone.
+std::string keptPlace(const KeptCopy& kept) {
+    if (kept.dosPath.empty()) return kept.hostPath;
+    const std::string host = kept.hostPath.substr(kept.hostPath.rfind('/') + 1);
+    const std::string dos = kept.dosPath.substr(kept.dosPath.rfind('\\') + 1);
+    return sameLetters(host, dos) ? kept.dosPath : kept.dosPath + " (" + host + ")";
+}
+
+// Beside the image (where it was, should it have gone), else under a name
+// of that form in XLiT!'s folder, which no later staging reuses or
+// deletes; the copy stays where it is (false) when neither can be.
 bool keepBeside(int slot, std::string_view why) {
-    std::string copy = copyName(slot);
-    std::string kept;
-    bool saved = keepCopyIn(copy, state.slots[slot].path, imagePath(slot), KeptMark, kept) == 0 ||
-                 keepCopyIn(copy, currentDirectory(), imagePath(slot), KeptMark, kept) == 0;
-    if (!saved) kept = expandPath(copy);
-    std::string line = "D" + std::to_string(slot) + ": " + imagePath(slot) + " " +
-                       std::string(why) + "; XLiT!'s changes are in " + kept;
-    // An alias is what KOLVE lists; the host name is what the user's own
-    // tools see.
-    std::string host = hostPathOf(kept);
-    host.erase(0, host.rfind('/') + 1);
-    if (!sameLetters(host, kept.substr(kept.rfind('\\') + 1))) line += " (" + host + ")";
-    writeNotice(line, Yellow);
+    const std::string copy = copyName(slot);
+    KeptCopy kept;
+    const bool saved = keepCopyBeside(copy, imagePath(slot), KeptMark, kept) == 0 ||
+                       keepByRenaming(copy, imagePath(slot), KeptMark, kept) == 0;
+    const std::string place = saved ? keptPlace(kept) : expandPath(copy);
+    writeNotice("D" + std::to_string(slot) + ": " + imagePath(slot) + " " + std::string(why) +
+                    "; XLiT!'s changes are in " + place,
+                Yellow);
     return saved;
 }
 

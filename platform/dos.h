@@ -248,13 +248,24 @@ bool digestFile(std::string_view path, FileDigest& digest);
 // it, then renamed over it, its mode kept (a link stays a link to it). 0 or
 // the DOS error; a read-only target is refused (5).
 int replaceFile(std::string_view source, std::string_view target);
-// Copies `source` into the directory `folder` under a free name: the host
-// name of the file `like` without its extension, `mark`, a number from the
-// second on, and the extension of `source` in capitals: "Game-XLIT.ATR",
-// then "Game-XLIT2.ATR" and so on. The DOS path of the copy goes in `kept`.
-// 0 or the DOS error.
-int keepCopyIn(std::string_view source, std::string_view folder, std::string_view like,
-               std::string_view mark, std::string& kept);
+// Where a copy was kept: its full DOS path (empty when its folder lies on
+// no mapped drive) and its host path.
+struct KeptCopy {
+    std::string dosPath;
+    std::string hostPath;
+};
+// Copies `source` beside the image `image` names (a DOS path) under a free
+// name: the image's host name without its extension, `mark`, a number from
+// the second on, and the extension of `source` in capitals: "Game-XLIT.ATR",
+// then "Game-XLIT2.ATR" and so on. A held image that has gone (deleted,
+// moved, another file or a link in its place) is kept beside where it was
+// held. 0 or the DOS error.
+int keepCopyBeside(std::string_view source, std::string_view image, std::string_view mark,
+                   KeptCopy& kept);
+// Gives `source` a name of that form in its own folder instead: a rename,
+// which needs no room on the disk. 0 or the DOS error.
+int keepByRenaming(std::string_view source, std::string_view image, std::string_view mark,
+                   KeptCopy& kept);
 
 // ---- Locks -----------------------------------------------------------------
 
@@ -289,6 +300,26 @@ class ReplaceLock {
   private:
     void take(std::string_view path, int& code, std::string& why);
     int fd_ = -1;
+};
+
+// One launcher at a time in a folder whose files have fixed names (XLiT!'s
+// kolve1.atr to kolve4.atr): an exclusive advisory lock on the folder,
+// taken without waiting and held until it goes out of scope. The programs
+// started meanwhile hold it too, so the folder stays taken while one of
+// them runs. Where the file system keeps no locks the folder is used
+// unguarded.
+class FolderLock {
+  public:
+    explicit FolderLock(std::string_view dosFolder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // Another process holds the folder, so this lock does not.
+    bool busy() const { return busy_; }
+
+  private:
+    int fd_ = -1;
+    bool busy_ = false;
 };
 
 // ---- Disks -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Inside the DOS world: the drive map in force and the host side of DOS
 // paths, for the layer's own files (search, files, interpreter, runner).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,25 @@ struct HeldEntry {
     std::string hostPath;
 };
 std::vector<HeldEntry> heldEntries();
+// What tells one host file from another (a link is followed): its device,
+// its inode and, where the file system has one, its birth time.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    bool known = false;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identityOf(const std::string& hostPath);
+// KOLVE itself has put a new file in place of the one that was `before`
+// (written beside, renamed over): the holds on that file now hold the one at
+// hostPath.
+void renewHolds(const FileIdentity& before, const std::string& hostPath);
+// The host path a held DOS path (full) was held as, whether or not that
+// file is still there; empty when the path is not held.
+std::string heldHostPath(const std::string& fullDosPath);
 
 // The DOS error number for a failed host call's errno.
 int dosError(int error);

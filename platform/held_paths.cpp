@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
@@ -17,22 +18,17 @@
 
 namespace {
 
-// What tells one host file from another: a new file in the old one's place
-// has another inode, or at least another birth time when the inode is reused.
-struct Identity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t bornSeconds = 0;
-    std::uint32_t bornNanoseconds = 0;
-    bool known = false;
+using dosworld::FileIdentity;
 
-    bool operator==(const Identity&) const = default;
-};
+// overlayfs, the root of most containers: a file of its lower layer is
+// copied up by the first write through it, keeping its inode number but
+// taking the birth time of the copy.
+constexpr long OverlayMagic = 0x794C7630;
 
 struct Hold {
     std::string dosPath;  // upper case, full, no backslash at the end
     std::string hostPath;
-    Identity identity;
+    FileIdentity identity;
     unsigned long serial = 0;  // the later of two holds on one path wins
 };
 
@@ -40,20 +36,21 @@ constexpr int Holders = 16;
 std::array<Hold, Holders> holds;
 unsigned long nextSerial = 1;
 
-Identity identityOf(const std::string& hostPath) {
-    Identity id;
-    struct statx info {};
-    if (hostPath.empty() ||
-        ::statx(AT_FDCWD, hostPath.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0)
-        return id;
-    id.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
-    id.inode = info.stx_ino;
-    if (info.stx_mask & STATX_BTIME) {
-        id.bornSeconds = info.stx_btime.tv_sec;
-        id.bornNanoseconds = info.stx_btime.tv_nsec;
-    }
-    id.known = true;
-    return id;
+bool keepsNoBirthTime(const std::string& hostPath) {
+    struct statfs info {};
+    return ::statfs(hostPath.c_str(), &info) == 0 && info.f_type == OverlayMagic;
+}
+
+// Whether the file at hostPath is still the held one. A new file put in
+// its place has another inode, or another birth time where the inode is
+// reused; a write in place (the tool's, KOLVE's own) changes neither, but
+// where the file system gives a birth time afresh with the first write,
+// device and inode alone tell.
+bool isHeldFile(const FileIdentity& held, const std::string& hostPath) {
+    const FileIdentity now = dosworld::identityOf(hostPath);
+    if (now == held) return true;
+    return held.known && now.known && now.device == held.device && now.inode == held.inode &&
+           keepsNoBirthTime(hostPath);
 }
 
 std::string heldForm(std::string_view dosPath) {
@@ -84,7 +81,7 @@ void holdPath(int holder, std::string_view dosPath) {
     Hold hold;
     hold.dosPath = heldForm(dosPath);
     hold.hostPath = dospath::dosToHost(dosworld::driveMap(), hold.dosPath);
-    hold.identity = identityOf(hold.hostPath);
+    hold.identity = dosworld::identityOf(hold.hostPath);
     hold.serial = nextSerial++;
     // A root cannot be replaced, and what is not there yet names nothing.
     if (hold.dosPath.size() <= 3 || !hold.identity.known) hold = Hold{};
@@ -97,16 +94,50 @@ void releasePath(int holder) {
 
 namespace dosworld {
 
+FileIdentity identityOf(const std::string& hostPath) {
+    FileIdentity id;
+    struct statx info {};
+    if (hostPath.empty() ||
+        ::statx(AT_FDCWD, hostPath.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0)
+        return id;
+    id.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+    id.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        id.bornSeconds = info.stx_btime.tv_sec;
+        id.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    id.known = true;
+    return id;
+}
+
+void renewHolds(const FileIdentity& before, const std::string& hostPath) {
+    if (!before.known) return;
+    const FileIdentity after = identityOf(hostPath);
+    for (Hold& hold : holds)
+        if (!hold.dosPath.empty() && hold.identity.known && hold.identity.device == before.device &&
+            hold.identity.inode == before.inode)
+            hold.identity = after;
+}
+
+std::string heldHostPath(const std::string& fullDosPath) {
+    std::string path = dospath::upperAscii(fullDosPath);
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    const Hold* latest = nullptr;
+    for (const Hold& hold : holds)
+        if (hold.dosPath == path && (!latest || hold.serial > latest->serial)) latest = &hold;
+    return latest ? latest->hostPath : std::string();
+}
+
 int applyHolds(const std::string& fullDosPath, std::string& hostPath) {
     std::string path = dospath::upperAscii(fullDosPath);
     const Hold* hold = governingHold(path);
     if (!hold) return 0;
     std::string_view rest = std::string_view(path).substr(hold->dosPath.size());
     std::string nameHost = rest.empty() ? hostPath : dospath::dosToHost(driveMap(), hold->dosPath);
-    if (identityOf(nameHost) == hold->identity) return 0;
+    if (isHeldFile(hold->identity, nameHost)) return 0;
     // The DOS name answers for another entry now; the held file may still be
     // where it was.
-    if (identityOf(hold->hostPath) == hold->identity) {
+    if (isHeldFile(hold->identity, hold->hostPath)) {
         hostPath = dospath::dosToHostBelow(hold->hostPath, rest);
         return 0;
     }
@@ -125,7 +156,7 @@ std::vector<HeldEntry> heldEntries() {
               [](const Hold* a, const Hold* b) { return a->serial < b->serial; });
     std::vector<HeldEntry> entries;
     for (const Hold* hold : order) {
-        bool there = identityOf(hold->hostPath) == hold->identity;
+        bool there = isHeldFile(hold->identity, hold->hostPath);
         entries.push_back({hold->dosPath, there ? hold->hostPath : std::string()});
     }
     return entries;

@@ -1,7 +1,9 @@
 // Copies that must not be lost: telling whether a file changed, putting a
-// changed copy back over its original, keeping it under a free name.
+// changed copy back over its original, keeping it under a free name beside
+// it or where it is.
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +20,10 @@
 #include "platform/dos_world.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
+#include "platform/fault_hook.h"
 #include "platform/file_open.h"
 #include "platform/host_copy.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -65,6 +69,53 @@ void forgetChanges() {
     dosworld::noteOperation();
 }
 
+constexpr int MostKeptNames = 99;
+
+std::string directoryOf(const std::string& hostPath) {
+    std::size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The host file an image's DOS path stands for: the one it was held as
+// when it was mounted, whether or not it is still there, else the one it
+// names now.
+std::string imageHostPath(std::string_view image) {
+    const std::string full = expandPath(image);
+    std::string held = dosworld::heldHostPath(full);
+    return held.empty() ? hostPathOf(full) : held;
+}
+
+// "Game-XLIT.ATR", then "Game-XLIT2.ATR": the stem of the image's host
+// name, the mark, the number from the second on, the source's extension in
+// capitals.
+std::string keptName(const std::string& hostImage, const std::string& hostSource,
+                     std::string_view mark, int number) {
+    std::string stem, extension, ignored;
+    splitName(nameOf(hostImage), stem, ignored);
+    splitName(nameOf(hostSource), ignored, extension);
+    return stem + std::string(mark) + (number > 1 ? std::to_string(number) : std::string()) +
+           dospath::upperAscii(extension);
+}
+
+KeptCopy keptAt(const std::string& hostPath) {
+    return {dospath::hostToDos(dosworld::driveMap(), hostPath), hostPath};
+}
+
+// A rename that never replaces: a new link, else (a file system without
+// links) the kernel's rename that refuses to. 0, or the errno (EEXIST when
+// the name is taken).
+int renameIfFree(const std::string& from, const std::string& to) {
+    if (faulted(FaultPoint::Rename)) return errno != 0 ? errno : EIO;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return errno;
+}
+
 }  // namespace
 
 bool digestFile(std::string_view path, FileDigest& digest) {
@@ -98,39 +149,54 @@ int replaceFile(std::string_view source, std::string_view target) {
     struct stat info {};
     if (::stat(hostTarget.c_str(), &info) != 0) return dosworld::openError(errno, hostTarget);
     if (!S_ISREG(info.st_mode) || isReadOnly(info)) return ErrAccessDenied;
-    int code = copyError(copyHostFile(hostSource, realFile(hostTarget)));
+    const std::string replaced = realFile(hostTarget);
+    removeStaleTemporaries(directoryOf(replaced));
+    const dosworld::FileIdentity before = dosworld::identityOf(replaced);
+    int code = copyError(copyHostFile(hostSource, replaced));
+    // The new file is the one a mount of the old one means: its next launch
+    // is given it, as the screen still shows it mounted.
+    if (code == 0) dosworld::renewHolds(before, replaced);
     forgetChanges();
     return code;
 }
 
-int keepCopyIn(std::string_view source, std::string_view folder, std::string_view like,
-               std::string_view mark, std::string& kept) {
-    std::string hostSource, hostFolder, hostLike;
+int keepCopyBeside(std::string_view source, std::string_view image, std::string_view mark,
+                   KeptCopy& kept) {
+    std::string hostSource;
     if (int code = dosworld::resolve(expandPath(source), hostSource)) return code;
-    if (int code = dosworld::resolve(expandPath(folder), hostFolder)) return code;
-    if (int code = dosworld::resolve(expandPath(like), hostLike)) return code;
+    const std::string hostImage = imageHostPath(image);
+    const std::string folder = directoryOf(hostImage);
     struct stat info {};
-    if (::stat(hostFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ErrPathNotFound;
-
-    std::string stem, extension, ignored;
-    splitName(nameOf(hostLike), stem, ignored);
-    splitName(nameOf(hostSource), ignored, extension);
-    extension = dospath::upperAscii(extension);
-    std::string directory = hostFolder == "/" ? std::string() : hostFolder;
-    std::string dosFolder = expandPath(folder);
-    if (dosFolder.back() != '\\') dosFolder += '\\';
-
-    for (int number = 1; number <= 99; ++number) {
-        std::string name = stem + std::string(mark) +
-                           (number > 1 ? std::to_string(number) : std::string()) + extension;
-        CopyOutcome outcome = copyHostFile(hostSource, directory + "/" + name, false);
+    if (hostImage.empty() || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return ErrPathNotFound;
+    removeStaleTemporaries(folder);
+    const std::string prefix = folder == "/" ? std::string() : folder;
+    for (int number = 1; number <= MostKeptNames; ++number) {
+        const std::string name = keptName(hostImage, hostSource, mark, number);
+        CopyOutcome outcome = copyHostFile(hostSource, prefix + "/" + name, false);
         if (outcome == CopyOutcome::TargetExists) continue;
         forgetChanges();
         if (outcome != CopyOutcome::Copied) return copyError(outcome);
-        std::shared_ptr<const dospath::Listing> listing = dospath::listingOf(hostFolder);
-        const std::optional<dospath::ListedName> entry =
-            listing ? listing->findHost(name) : std::nullopt;
-        kept = dosFolder + (entry ? std::string(entry->dos) : dospath::dosNameAlone(name));
+        kept = keptAt(prefix + "/" + name);
+        return 0;
+    }
+    return ErrAccessDenied;
+}
+
+int keepByRenaming(std::string_view source, std::string_view image, std::string_view mark,
+                   KeptCopy& kept) {
+    std::string hostSource;
+    if (int code = dosworld::resolve(expandPath(source), hostSource)) return code;
+    const std::string hostImage = imageHostPath(image);
+    const std::string folder = directoryOf(hostSource);
+    const std::string prefix = folder == "/" ? std::string() : folder;
+    for (int number = 1; number <= MostKeptNames; ++number) {
+        const std::string target = prefix + "/" + keptName(hostImage, hostSource, mark, number);
+        const int error = renameIfFree(hostSource, target);
+        if (error == EEXIST) continue;
+        forgetChanges();
+        if (error != 0) return dosworld::dosError(error);
+        kept = keptAt(target);
         return 0;
     }
     return ErrAccessDenied;
