@@ -21,7 +21,8 @@ std::string extensionOf(const std::string& name) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::string reasonNotMade(int code, const std::string& name) {
+std::string reasonNotMade(int code, const std::string& name, const std::string& why) {
+    if (code == ErrDiskWrite && !why.empty()) return "Write failed (" + why + "): nothing made";
     switch (code) {
         case ErrFileExists:
             return name + " already exists";
@@ -68,8 +69,9 @@ std::string makeBlankDisk(std::string_view typed, DiskKind kind, bool formatted)
     const bool raw = extensionOf(name) == "XFD";
     std::string path(state.browseDirectory.view());
     path += name;
-    if (int code = createNewFile(path, blankDiskImage(kind, formatted, !raw)))
-        return reasonNotMade(code, name);
+    std::string why;
+    if (int code = createNewFile(path, blankDiskImage(kind, formatted, !raw), why))
+        return reasonNotMade(code, name, why);
     buildCatalogue();
     highlightListed(name);
     return {};

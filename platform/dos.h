@@ -232,6 +232,9 @@ void byteClose(ByteFile& f);
 // whole, and never over anything that already answers to its DOS name.
 // 0, or the DOS error (ErrFileExists among them); never ends the program.
 int createNewFile(std::string_view path, std::string_view bytes);
+// The same; for a failure other than a full disk, `why` gets the host's
+// words ("File too large").
+int createNewFile(std::string_view path, std::string_view bytes, std::string& why);
 
 // ---- Copies kept -----------------------------------------------------------
 

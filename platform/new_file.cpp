@@ -14,6 +14,7 @@
 #include "platform/dos_world.h"
 #include "platform/fault_hook.h"
 #include "platform/file_open.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -29,10 +30,12 @@ mode_t newFileMode() {
 }
 
 // Writes the bytes into a fresh dot file beside the target (out of DOS
-// listings while it fills). 0 and its name, or the errno.
+// listings while it fills), named after this process, so that a later run
+// removes it should this one be killed meanwhile. 0 and its name, or the
+// errno.
 int writeBeside(const std::string& hostPath, std::string_view bytes, std::string& temp) {
     std::size_t slash = hostPath.rfind('/');
-    temp = hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + ".kolve-XXXXXX";
+    temp = hostPath.substr(0, slash + 1) + temporaryName(hostPath.substr(slash + 1), getpid());
     int fd = faulted(FaultPoint::Open) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         temp.clear();
@@ -69,6 +72,11 @@ bool isDosFileName(std::string_view name) {
 }
 
 int createNewFile(std::string_view path, std::string_view bytes) {
+    std::string ignored;
+    return createNewFile(path, bytes, ignored);
+}
+
+int createNewFile(std::string_view path, std::string_view bytes, std::string& why) {
     dosworld::noteOperation();
     std::string hostPath;
     if (int code = dosworld::resolve(dosworld::fullPath(path), hostPath)) return code;
@@ -79,11 +87,14 @@ int createNewFile(std::string_view path, std::string_view bytes) {
     if (stat(directoryOf(hostPath).c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode))
         return ErrPathNotFound;
 
+    // What a killed run left in this folder goes first.
+    removeStaleTemporaries(directoryOf(hostPath));
     std::string temp;
     int error = writeBeside(hostPath, bytes, temp);
     if (error == 0) error = moveIntoPlace(temp, hostPath);
     if (error != 0 && !temp.empty()) unlink(temp.c_str());
     dospath::forgetListings();
     if (error == EEXIST) return ErrFileExists;
+    if (error != 0 && error != ENOSPC && error != EDQUOT) why = hostReason(error);
     return error == 0 ? 0 : dosworld::dosError(error);
 }

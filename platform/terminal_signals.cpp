@@ -25,6 +25,21 @@ constexpr int caught[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SI
 struct sigaction before[sizeof caught / sizeof caught[0]];
 bool installed = false;
 
+// Every other signal whose default ends the program: it ends it still, but
+// with the terminal given back first. The real-time signals follow them.
+constexpr int fatal[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS, SIGUSR1,   SIGUSR2,
+                         SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM, SIGPIPE, SIGIO,  SIGSTKFLT, SIGPWR};
+constexpr int FirstRealTime = sizeof fatal / sizeof fatal[0];
+constexpr int MostFatal = FirstRealTime + 64;
+int fatalSignal[MostFatal];
+struct sigaction beforeFatal[MostFatal];
+int fatalCount = 0;
+struct sigaction beforeFileSize;
+
+// A stack of its own for the handler, so that a stack overflow (SIGSEGV)
+// still gives the terminal back.
+alignas(16) char handlerStack[64 * 1024];
+
 int resetFd = -1;
 termios resetModes;
 bool haveResetModes = false;
@@ -73,6 +88,71 @@ void handle(int sig) {
     errno = savedErrno;
 }
 
+// The action the signal had before install, for the fatal ones.
+const struct sigaction* fatalBefore(int sig) {
+    for (int i = 0; i < fatalCount; ++i)
+        if (fatalSignal[i] == sig) return &beforeFatal[i];
+    return nullptr;
+}
+
+// A signal that would end the program: the terminal is given back (where
+// the launcher has it), then the signal does what it did before, the
+// default action or a handler of whoever was there first (a sanitizer's).
+// A fault of the program itself is met again by returning to it; any other
+// signal is sent once more.
+void handleFatal(int sig, siginfo_t* info, void*) {
+    if (screenActive) restoreTerminal();
+    const struct sigaction* previous = fatalBefore(sig);
+    if (previous)
+        sigaction(sig, previous, nullptr);
+    else
+        signal(sig, SIG_DFL);
+    const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (fault && info && info->si_code > 0) return;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void installFatal() {
+    if (fatalCount == 0) {
+        for (int sig : fatal) fatalSignal[fatalCount++] = sig;
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX && fatalCount < MostFatal; ++sig)
+            fatalSignal[fatalCount++] = sig;
+        for (int i = 0; i < fatalCount; ++i) sigaction(fatalSignal[i], nullptr, &beforeFatal[i]);
+        sigaction(SIGXFSZ, nullptr, &beforeFileSize);
+    }
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t own;
+        own.ss_sp = handlerStack;
+        own.ss_size = sizeof handlerStack;
+        own.ss_flags = 0;
+        sigaltstack(&own, nullptr);
+    }
+    for (int i = 0; i < fatalCount; ++i) {
+        // Ignored by whoever started the launcher: stays ignored.
+        if (beforeFatal[i].sa_handler == SIG_IGN) continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = handleFatal;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(fatalSignal[i], &action, nullptr);
+    }
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG,
+    // which every writer reports, instead of ending the program unseen.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+void uninstallFatal() {
+    for (int i = 0; i < fatalCount; ++i) sigaction(fatalSignal[i], &beforeFatal[i], nullptr);
+    if (fatalCount > 0) sigaction(SIGXFSZ, &beforeFileSize, nullptr);
+}
+
 void setHandler(int sig, void (*handler)(int), int flags) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -110,6 +190,7 @@ void install() {
         setHandler(sig, handle, sig == SIGABRT ? SA_RESETHAND : SA_RESTART);
         if (sig == SIGTSTP) handlesStop = true;
     }
+    installFatal();
     screenActive = 1;
 }
 
@@ -117,6 +198,7 @@ void uninstall() {
     if (!installed) return;
     for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i)
         sigaction(caught[i], &before[i], nullptr);
+    uninstallFatal();
     installed = false;
     handlesStop = false;
     screenActive = 0;

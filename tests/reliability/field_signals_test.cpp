@@ -3,6 +3,7 @@
 // text, and gives the terminal back with its normal modes, the main screen
 // and the cursor.
 #include <signal.h>
+#include <string.h>
 
 #include <chrono>
 #include <filesystem>
@@ -133,4 +134,76 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
         for (const auto& entry : fs::directory_iterator(work))
             EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
     }
+}
+
+// Every other signal whose default ends a program: at the main screen the
+// launcher ends by it (its status 128 + the signal, as the shell sees it),
+// but gives the terminal back first. Before, each of these left the
+// terminal raw, without echo, in the alternate screen, the cursor hidden.
+TEST_F(FieldSignalTest, EveryFatalSignalEndsWithTheTerminalGivenBack) {
+    const int signals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,      SIGTRAP, SIGSYS,
+                           SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,     SIGPROF, SIGVTALRM,
+                           SIGPIPE, SIGIO,   SIGPWR,  SIGRTMIN + 2};
+    write("KOLVE.CFG", defaultConfiguration());
+    write("KOLVE.DAT", header());
+    // No core files; and a sanitizer's own handlers, which would end the
+    // launcher with their report and status 1, are left out.
+    write("run",
+          "#!/bin/sh\nulimit -c 0\nASAN_OPTIONS=\"$ASAN_OPTIONS:handle_segv=0:handle_sigbus=0:"
+          "handle_sigfpe=0:handle_sigill=0:handle_abort=0\" '" +
+              kolve.string() + "'\necho $? > status\nstty -a > modes\nsleep 5\n");
+    fs::permissions(work / "run", fs::perms::owner_all);
+    for (int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove(work / "status");
+        fs::remove(work / "modes");
+        Pane pane(work, (work / "run").string());
+        ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+        pid_t launcher = launcherOf(pane);
+        ASSERT_GT(launcher, 0);
+        ASSERT_EQ(kill(launcher, sig), 0);
+        ASSERT_TRUE(waitUntil([&] {
+            std::error_code missing;
+            auto size = fs::file_size(work / "modes", missing);
+            return !missing && size > 0;
+        })) << "the launcher still runs:\n"
+            << pane.screen();
+        EXPECT_EQ(slurp(work / "status"), std::to_string(128 + sig) + "\n");
+        expectTerminalGivenBack(pane, slurp(work / "modes"));
+    }
+}
+
+// A blank disk too large for the file-size limit of the shell (ulimit -f
+// 50): the write fails and N says so; the launcher goes on, and leaves
+// nothing beside the images. Before, SIGXFSZ ended it with the terminal
+// raw and the half-written disk left as .FSIZE.ATR.kolve-XXXXXX.
+TEST_F(FieldSignalTest, AFileSizeLimitLeavesTheLauncherRunningAndNothingBehind) {
+    write("KOLVE.CFG", defaultConfiguration());
+    write("KOLVE.DAT", header());
+    write("ATARI/IMAGES/GAME.ATR", std::string("\x96\x02", 2) + std::string(92174, '\0'));
+    write("run", "#!/bin/sh\nulimit -f 50\n'" + kolve.string() +
+                     "'\necho $? > status\nstty -a > modes\nsleep 5\n");
+    fs::permissions(work / "run", fs::perms::owner_all);
+    Pane pane(work, (work / "run").string());
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.literal("n");
+    ASSERT_TRUE(pane.waitFor("New Blank Disk:")) << pane.screen();
+    pane.literal("fsize");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Name: FSIZE.ATR")) << pane.screen();
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitFor("Write failed (File too large): nothing made"))
+        << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.literal("q");
+    ASSERT_TRUE(waitUntil([&] {
+        std::error_code missing;
+        auto size = fs::file_size(work / "modes", missing);
+        return !missing && size > 0;
+    })) << pane.screen();
+    EXPECT_EQ(slurp(work / "status"), "0\n");
+    expectTerminalGivenBack(pane, slurp(work / "modes"));
+    for (const auto& entry : fs::directory_iterator(work / "ATARI/IMAGES"))
+        EXPECT_EQ(entry.path().filename(), "GAME.ATR") << "left behind: " << entry.path();
 }

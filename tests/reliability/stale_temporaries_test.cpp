@@ -1,7 +1,9 @@
 // Temporary files that a killed KOLVE left behind: the next start-up
 // removes those in the home folder, the next XLiT! staging those in the
-// XLiT! folder, and nothing else goes.
+// XLiT! folder, the next write into an image's folder those there, and
+// nothing else goes.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +12,14 @@
 #include <set>
 #include <string>
 
+#include "browser/blank_disk.h"
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
 #include "platform/fault_hook.h"
 #include "platform/temp_files.h"
+#include "platform/terminal_signals.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 
@@ -142,4 +146,68 @@ TEST_F(StaleTemporariesTest, AKilledCopyLeavesAFileTheNextStagingRemoves) {
     launchTool(ToolXlit);
 
     EXPECT_EQ(namesIn(onC("XL")), std::set<std::string>{});
+}
+
+// The folders of images get their own leftovers removed too: a blank disk
+// killed before its move into place leaves one that the next disk made
+// there removes, and so does XLiT!'s next put-back into the image's folder.
+TEST_F(StaleTemporariesTest, ImageFoldersLoseWhatAKilledWriteLeftThere) {
+    makeDirectory(onC("IMAGES"));
+    state.browseDirectory = "C:\\IMAGES\\";
+    state.browseDrive = "C:";
+    crashBeforeRename([] { makeBlankDisk("FIRST", DiskKind::Single, false); });
+    std::set<std::string> left = namesIn(onC("IMAGES"));
+    ASSERT_EQ(left.size(), 1u);
+    const std::string leftover = *left.begin();
+    EXPECT_EQ(leftover.rfind(".FIRST.ATR.kolve-", 0), 0u) << "the name carries no process id";
+    EXPECT_NE(temporaryOwner(leftover), 0) << leftover;
+
+    EXPECT_EQ(makeBlankDisk("SECOND", DiskKind::Single, false), "");
+    EXPECT_EQ(namesIn(onC("IMAGES")), std::set<std::string>{"SECOND.ATR"});
+
+    // XLiT!'s put-back over SECOND.ATR, with a copy of a killed run beside.
+    const std::string ended = std::to_string(endedProcess());
+    writeFile(onC("IMAGES/.kolve-copy-" + ended + "-3"), "half copied");
+    writeFile(onC("IMAGES/.SECOND.ATR.kolve-1-aB3dE9"), "a running process's");
+    makeDirectory(onC("XL"));
+    writeFile(onC("XL/ATARI.EXE"), "#!/bin/sh\nprintf 'SAVED' >> kolve1.atr\n");
+    fs::permissions(onC("XL/ATARI.EXE"), fs::perms::owner_all);
+    state.toolPath[ToolXlit] = "C:\\XL\\ATARI.EXE";
+    state.homeDirectory = "C:\\";
+    state.homeDrive = "C:";
+    for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
+    state.slots[1].path = "C:\\IMAGES\\";
+    state.slots[1].label = "SECOND.ATR";
+    launchTool(ToolXlit);
+    EXPECT_EQ(namesIn(onC("IMAGES")),
+              (std::set<std::string>{".SECOND.ATR.kolve-1-aB3dE9", "SECOND.ATR"}));
+    EXPECT_EQ(readFile(onC("IMAGES/SECOND.ATR")).substr(92176), "SAVED");
+}
+
+// Under a file-size limit (ulimit -f 50) a blank disk of 92 KB cannot be
+// written: the launcher ignores SIGXFSZ as its terminal handling starts,
+// so the write fails with EFBIG, the screen says so, and nothing is left.
+// Before, the signal ended the launcher at once, the terminal raw and the
+// half-written disk left beside its place for good.
+TEST_F(StaleTemporariesTest, AFileSizeLimitMakesTheWriteFailAndLeavesNothing) {
+    makeDirectory(onC("IMAGES"));
+    state.browseDirectory = "C:\\IMAGES\\";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        terminal_signals::install();
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 50 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string line = makeBlankDisk("FSIZE", DiskKind::Single, true);
+        terminal_signals::uninstall();
+        _exit(line == "Write failed (File too large): nothing made" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the screen did not say the write failed";
+    EXPECT_EQ(namesIn(onC("IMAGES")), std::set<std::string>{});
 }
