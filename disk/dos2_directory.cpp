@@ -1,19 +1,23 @@
-// Atari DOS 2.0S, 2.5 and MyDOS disks: the VTOC's counts and the
-// directory in sectors 361 to 368.
+// Atari DOS 2.0S, 2.5 and MyDOS disks: the VTOC's counts, the directory in
+// sectors 361 to 368 and MyDOS's folders, each eight sectors in a row laid
+// out as that directory is.
 
 #include "disk/disk_text.h"
 #include "disk/file_system.h"
+#include "disk/folder_tree.h"
 
 namespace {
 
 constexpr long VtocSector = 360;
 constexpr long FirstDirectorySector = 361;
-constexpr long LastDirectorySector = 368;
+constexpr long DirectorySectors = 8;
 constexpr long ExtraVtocSector = 1024;  // DOS 2.5: the sectors above 719
 constexpr int EntryBytes = 16;
 constexpr int EntriesPerSector = 8;
-// The highest VTOC code a DOS 2 kind writes (MyDOS counts its VTOC sectors).
-constexpr int HighestVtocCode = 16;
+// DOS 2 writes 2; MyDOS writes 2 plus the number of its VTOC sectors (of
+// 128-byte sectors, counted in pairs), growing down from sector 360: 35 for
+// a disk of 65,535 sectors.
+constexpr unsigned HighestVtocCode = 35;
 
 constexpr std::uint8_t FlagSubdirectory = 0x10;
 constexpr std::uint8_t FlagLocked = 0x20;
@@ -33,14 +37,24 @@ std::string dosName(const SectorLayout& layout, unsigned code, unsigned total) {
     return formatLine("MyDOS or another DOS 2 kind (VTOC code %u)", code);
 }
 
+// Where the VTOC lies, by its code.
+std::string vtocPlace(unsigned code, int sectorSize) {
+    long sectors = 1;
+    if (code > 2) sectors = sectorSize == 128 ? (code - 2) * 2L : code - 2L;
+    if (sectors == 1) return "VTOC at sector 360";
+    return formatLine("VTOC in sectors %ld to 360", VtocSector - sectors + 1);
+}
+
 // The free sectors of the VTOC (and of DOS 2.5's second one); -1 when its
 // counts cannot be trusted, with the reason in the head.
 long readVtoc(ByteSource& source, const SectorLayout& layout, const std::vector<std::uint8_t>& vtoc,
-              const std::string& name, DiskDirectory& out) {
+              DiskDirectory& out) {
+    const unsigned code = vtoc[0];
     const unsigned total = word(vtoc, 1);
+    const std::string name = dosName(layout, code, total);
     long free = word(vtoc, 3);
-    out.head.push_back(
-        formatLine("%s: VTOC at sector 360, %u usable sectors", name.c_str(), total));
+    out.head.push_back(formatLine("%s: %s, %u usable sectors", name.c_str(),
+                                  vtocPlace(code, layout.sectorSize).c_str(), total));
     if (total > static_cast<unsigned long>(layout.sectorCount)) {
         out.head.push_back(formatLine("VTOC counts %u usable sectors on a disk of %ld: not sound",
                                       total, layout.sectorCount));
@@ -68,53 +82,81 @@ long readVtoc(ByteSource& source, const SectorLayout& layout, const std::vector<
     return free;
 }
 
-// One entry; false, with the reason in the tail, when it ends the directory.
-bool readEntry(const std::uint8_t* e, const SectorLayout& layout, DirectorySection& section,
-               DiskDirectory& out) {
-    const std::uint8_t flags = e[0];
-    const unsigned size = e[1] | (e[2] << 8);
-    const long first = e[3] | (e[4] << 8);
-    const std::string name = trimmedRight(atariText(e + 5, 8));
-    const std::string extension = trimmedRight(atariText(e + 13, 3));
-    const std::string shown = extension.empty() ? name : name + "." + extension;
-    if ((flags & FlagDeleted) == 0 && (first < 1 || first > layout.sectorCount)) {
-        out.tail.push_back(
-            formatLine("%s starts at sector %ld of a %ld-sector disk: the directory "
-                       "ends here",
-                       shown.c_str(), first, layout.sectorCount));
-        return false;
-    }
-    if ((flags & FlagDeleted) == 0 && size > static_cast<unsigned long>(layout.sectorCount)) {
-        out.tail.push_back(
-            formatLine("%s counts %u sectors of a %ld-sector disk: the directory ends here",
-                       shown.c_str(), size, layout.sectorCount));
-        return false;
-    }
-    const char flag = (flags & FlagDeleted) ? '-' : (flags & FlagLocked) ? '*' : ' ';
-    const std::string sizeText =
-        (flags & FlagSubdirectory) ? std::string("<DIR>") : formatLine("%03u", size);
-    section.entries.add(flag, name, extension, sizeText);
-    return true;
-}
+class Dos2Reader final : public FolderReader {
+  public:
+    Dos2Reader(ByteSource& source, const SectorLayout& layout, DiskDirectory& out)
+        : source_(source), layout_(layout), out_(out) {}
 
-// False when a sector could not be read.
-bool readDos2Entries(ByteSource& source, const SectorLayout& layout, DirectorySection& section,
-                     DiskDirectory& out) {
-    std::vector<std::uint8_t> sector;
-    for (long number = FirstDirectorySector; number <= LastDirectorySector; ++number) {
-        if (!readSector(source, layout, number, sector)) {
-            out.tail.push_back(
-                formatLine("Directory sector %ld cannot be read from the image", number));
+    // Whether any entry of the tree is a folder.
+    bool foundFolders() const { return foundFolders_; }
+
+    bool readFolder(FolderTree& tree, long first, std::string_view path, DirectorySection& section,
+                    std::vector<Subfolder>& subfolders) override {
+        if (first + DirectorySectors - 1 > layout_.sectorCount) {
+            tree.stop(path, formatLine("its 8 sectors from sector %ld run past the end of the "
+                                       "%ld-sector disk",
+                                       first, layout_.sectorCount));
             return false;
         }
-        for (int slot = 0; slot < EntriesPerSector; ++slot) {
-            const std::uint8_t* entry = sector.data() + slot * EntryBytes;
-            if (entry[0] == 0) return true;  // never used: the end of the directory
-            if (!readEntry(entry, layout, section, out)) return true;
+        // The root's lines name a file alone, as DOS 2 knows no folders.
+        const std::string_view where = first == FirstDirectorySector ? "" : path;
+        for (long number = first; number < first + DirectorySectors; ++number) {
+            if (!readSector(source_, layout_, number, sector_)) {
+                out_.tail.push_back(
+                    formatLine("Directory sector %ld cannot be read from the image", number));
+                return !section.entries.empty();
+            }
+            for (int slot = 0; slot < EntriesPerSector; ++slot) {
+                const std::uint8_t* entry = sector_.data() + slot * EntryBytes;
+                if (entry[0] == 0) return true;  // never used: the end of the directory
+                if (!tree.takeEntry(path) || !readEntry(entry, where, section, subfolders))
+                    return true;
+            }
         }
+        return true;
     }
-    return true;
-}
+
+  private:
+    ByteSource& source_;
+    const SectorLayout& layout_;
+    DiskDirectory& out_;
+    std::vector<std::uint8_t> sector_;
+    bool foundFolders_ = false;
+
+    // One entry; false, with the reason in the tail, when it ends the
+    // directory.
+    bool readEntry(const std::uint8_t* e, std::string_view where, DirectorySection& section,
+                   std::vector<Subfolder>& subfolders) {
+        const std::uint8_t flags = e[0];
+        const unsigned size = e[1] | (e[2] << 8);
+        const long first = e[3] | (e[4] << 8);
+        const std::string name = trimmedRight(atariText(e + 5, 8));
+        const std::string extension = trimmedRight(atariText(e + 13, 3));
+        const std::string shown =
+            std::string(where) + (extension.empty() ? name : name + "." + extension);
+        const bool deleted = (flags & FlagDeleted) != 0;
+        if (!deleted && (first < 1 || first > layout_.sectorCount)) {
+            out_.tail.push_back(
+                formatLine("%s starts at sector %ld of a %ld-sector disk: the directory "
+                           "ends here",
+                           shown.c_str(), first, layout_.sectorCount));
+            return false;
+        }
+        if (!deleted && size > static_cast<unsigned long>(layout_.sectorCount)) {
+            out_.tail.push_back(
+                formatLine("%s counts %u sectors of a %ld-sector disk: the directory ends here",
+                           shown.c_str(), size, layout_.sectorCount));
+            return false;
+        }
+        const bool folder = (flags & FlagSubdirectory) != 0;
+        const char flag = deleted ? '-' : (flags & FlagLocked) ? '*' : ' ';
+        section.entries.add(flag, name, extension,
+                            folder ? std::string("<DIR>") : formatLine("%03u", size));
+        if (folder) foundFolders_ = true;
+        if (folder && !deleted) subfolders.push_back({first, name});
+        return true;
+    }
+};
 
 bool probeDos2(ByteSource& source, const SectorLayout& layout) {
     std::vector<std::uint8_t> vtoc;
@@ -126,12 +168,11 @@ bool probeDos2(ByteSource& source, const SectorLayout& layout) {
 void readDos2(ByteSource& source, const SectorLayout& layout, DiskDirectory& out) {
     std::vector<std::uint8_t> vtoc;
     readSector(source, layout, VtocSector, vtoc);
-    const unsigned code = vtoc[0];
-    const unsigned total = word(vtoc, 1);
-    const long free = readVtoc(source, layout, vtoc, dosName(layout, code, total), out);
-    DirectorySection section;
-    if (readDos2Entries(source, layout, section, out) || !section.entries.empty())
-        out.sections.push_back(std::move(section));
+    const long free = readVtoc(source, layout, vtoc, out);
+    Dos2Reader reader(source, layout, out);
+    FolderTree(out).walk(reader, FirstDirectorySector);
+    // A disk without folders lists its files alone, as DOS 2 shows them.
+    if (!reader.foundFolders() && !out.sections.empty()) out.sections.front().title.clear();
     out.tail.push_back(free < 0 ? std::string("Free sectors unknown")
                                 : formatLine("%ld free sectors", free));
 }

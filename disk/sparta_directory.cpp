@@ -1,10 +1,10 @@
 // SpartaDOS disks: the volume, and every directory of the tree through the
 // sector maps.
 #include <algorithm>
-#include <set>
 
 #include "disk/disk_text.h"
 #include "disk/file_system.h"
+#include "disk/folder_tree.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ constexpr std::uint8_t SpartaMark = 0x80;  // byte 7 of the boot sector
 constexpr int DirectoryEntryBytes = 23;
 // A directory holds at most 1,423 entries besides its own.
 constexpr std::size_t LongestDirectory = 1424 * DirectoryEntryBytes;
-constexpr int DeepestDirectory = 8;
-constexpr std::size_t MostEntries = 8192;  // for the whole tree
 // Bytes of directories read for the whole tree, room for the most entries
 // and a sector map's slack: the screen opens at once even on a hard-disk
 // image whose folders share their sectors.
@@ -28,109 +26,99 @@ unsigned word(const std::uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8);
 }
 
-struct SpartaReader {
-    SpartaReader(ByteSource& source, const SectorLayout& layout, DiskDirectory& out)
-        : source(source), layout(layout), out(out) {}
+// A directory is a file like any other: its sectors are listed in a chain
+// of sector maps, and its first entry says how long it is.
+class SpartaReader final : public FolderReader {
+  public:
+    SpartaReader(ByteSource& source, const SectorLayout& layout)
+        : source_(source), layout_(layout) {}
 
-    ByteSource& source;
-    const SectorLayout& layout;
-    DiskDirectory& out;
-    std::set<long> directoriesSeen;  // first sector maps, against a loop in the tree
-    std::size_t entries = 0;
-    std::size_t directoryBytes = 0;
-    // Kept from one file to the next: a tree of thousands of folders reads
-    // them all into the same buffers.
-    std::vector<long> mapsSeen;  // a handful: a directory's bytes are bounded
-    std::vector<std::uint8_t> mapSector, dataSector, data;
-
-    bool inside(long sector) const { return sector >= 1 && sector <= layout.sectorCount; }
-
-    // At least `wanted` bytes of the file whose first sector map is `map`
-    // (fewer when it is shorter); false, with the reason in `fault`.
-    bool readFile(long map, std::size_t wanted, std::string& fault) {
-        mapsSeen.clear();
-        data.clear();
-        while (map != 0 && data.size() < wanted) {
-            if (!inside(map)) {
-                fault = formatLine("its sector map at sector %ld lies outside the disk", map);
-                return false;
-            }
-            if (std::find(mapsSeen.begin(), mapsSeen.end(), map) != mapsSeen.end()) {
-                fault = formatLine("its sector maps loop at sector %ld", map);
-                return false;
-            }
-            mapsSeen.push_back(map);
-            if (!readSector(source, layout, map, mapSector)) {
-                fault = formatLine("its sector map at sector %ld cannot be read", map);
-                return false;
-            }
-            for (std::size_t at = 4; at + 1 < mapSector.size() && data.size() < wanted; at += 2) {
-                const long sector = word(&mapSector[at]);
-                if (sector == 0) return true;
-                if (!inside(sector) || !readSector(source, layout, sector, dataSector)) {
-                    fault = formatLine("its data sector %ld lies outside the image", sector);
-                    return false;
-                }
-                data.insert(data.end(), dataSector.begin(), dataSector.end());
-            }
-            map = word(mapSector.data());
-        }
-        return true;
-    }
-
-    // The folder `name` of the folder `parent` ("" and "" for the root). Its
-    // own path is made only once it is read: a damaged tree may stop at
-    // thousands of folders, each with one line.
-    void readDirectory(long map, std::string_view parent, std::string_view name, int depth) {
-        const auto stop = [&](std::string_view why) {
-            std::string& line = out.tail.emplace_back();
-            line.reserve(14 + parent.size() + name.size() + why.size());
-            line.append("Directory ").append(parent).append(name).append("\\: ").append(why);
+    bool readFolder(FolderTree& tree, long map, std::string_view path, DirectorySection& section,
+                    std::vector<Subfolder>& subfolders) override {
+        const auto fails = [&](std::string_view why) {
+            tree.stop(path, why);
+            return false;
         };
-        if (depth > DeepestDirectory) return stop("nested too deep, not read");
-        if (!directoriesSeen.insert(map).second) return stop("it loops back to a directory above");
         std::string fault;
-        if (!readFile(map, DirectoryEntryBytes, fault)) return stop(fault);
-        if (data.size() < DirectoryEntryBytes) return stop("it is empty");
-        const std::size_t length = data[3] | (data[4] << 8) | (data[5] << 16);
+        if (!readFile(map, DirectoryEntryBytes, fault)) return fails(fault);
+        if (data_.size() < DirectoryEntryBytes) return fails("it is empty");
+        const std::size_t length = data_[3] | (data_[4] << 8) | (data_[5] << 16);
         if (length < DirectoryEntryBytes || length > LongestDirectory)
-            return stop(formatLine("its length of %zu bytes cannot be", length));
-        directoryBytes += length;
-        if (directoryBytes > MostDirectoryBytes) return stop("too many folders, not read");
-        if (!readFile(map, length, fault)) return stop(fault);
-        if (data.size() < length)
-            return stop(formatLine("it holds %zu of its %zu bytes", data.size(), length));
-        std::string path;
-        path.reserve(parent.size() + name.size() + 1);
-        path.append(parent).append(name).append("\\");
-        DirectorySection section{path, {}};
-        std::vector<std::pair<long, std::string>> subdirectories;
+            return fails(formatLine("its length of %zu bytes cannot be", length));
+        directoryBytes_ += length;
+        if (directoryBytes_ > MostDirectoryBytes) {
+            tree.stopTree(path, "too many folders, not read");
+            return false;
+        }
+        if (!readFile(map, length, fault)) return fails(fault);
+        if (data_.size() < length)
+            return fails(formatLine("it holds %zu of its %zu bytes", data_.size(), length));
         for (std::size_t at = DirectoryEntryBytes; at + DirectoryEntryBytes <= length;
              at += DirectoryEntryBytes) {
-            const std::uint8_t* e = &data[at];
+            const std::uint8_t* e = &data_[at];
             if (e[0] == 0) break;  // the end of the directory
-            if (++entries > MostEntries) {
-                stop("too many entries, the rest not read");
-                break;
-            }
+            if (!tree.takeEntry(path)) break;
             const bool deleted = (e[0] & StatusDeleted) != 0;
             if (deleted == ((e[0] & StatusInUse) != 0)) {
-                stop(formatLine("entry %zu has status %02Xh, both or neither in use and deleted",
-                                at / DirectoryEntryBytes, e[0]));
+                tree.stop(
+                    path,
+                    formatLine("entry %zu has status %02Xh, both or neither in use and deleted",
+                               at / DirectoryEntryBytes, e[0]));
                 break;
             }
-            const std::string entryName = trimmedRight(atariText(e + 6, 8));
+            const std::string name = trimmedRight(atariText(e + 6, 8));
             const std::string extension = trimmedRight(atariText(e + 14, 3));
             const bool folder = (e[0] & StatusSubdirectory) != 0;
             const char flag = deleted ? '-' : (e[0] & StatusProtected) ? '*' : ' ';
             const unsigned long size = e[3] | (e[4] << 8) | (e[5] << 16);
-            section.entries.add(flag, entryName, extension,
-                                folder ? "<DIR>" : std::to_string(size));
-            if (folder && !deleted) subdirectories.emplace_back(word(e + 1), entryName);
+            section.entries.add(flag, name, extension, folder ? "<DIR>" : std::to_string(size));
+            if (folder && !deleted) subfolders.push_back({static_cast<long>(word(e + 1)), name});
         }
-        out.sections.push_back(std::move(section));
-        for (const auto& [first, folderName] : subdirectories)
-            readDirectory(first, path, folderName, depth + 1);
+        return true;
+    }
+
+  private:
+    ByteSource& source_;
+    const SectorLayout& layout_;
+    std::size_t directoryBytes_ = 0;
+    // Kept from one folder to the next: a tree of thousands of folders reads
+    // them all into the same buffers.
+    std::vector<long> mapsSeen_;  // a handful: a directory's bytes are bounded
+    std::vector<std::uint8_t> mapSector_, dataSector_, data_;
+
+    bool inside(long sector) const { return sector >= 1 && sector <= layout_.sectorCount; }
+
+    // At least `wanted` bytes of the file whose first sector map is `map`
+    // (fewer when it is shorter); false, with the reason in `fault`.
+    bool readFile(long map, std::size_t wanted, std::string& fault) {
+        mapsSeen_.clear();
+        data_.clear();
+        while (map != 0 && data_.size() < wanted) {
+            if (!inside(map)) {
+                fault = formatLine("its sector map at sector %ld lies outside the disk", map);
+                return false;
+            }
+            if (std::find(mapsSeen_.begin(), mapsSeen_.end(), map) != mapsSeen_.end()) {
+                fault = formatLine("its sector maps loop at sector %ld", map);
+                return false;
+            }
+            mapsSeen_.push_back(map);
+            if (!readSector(source_, layout_, map, mapSector_)) {
+                fault = formatLine("its sector map at sector %ld cannot be read", map);
+                return false;
+            }
+            for (std::size_t at = 4; at + 1 < mapSector_.size() && data_.size() < wanted; at += 2) {
+                const long sector = word(&mapSector_[at]);
+                if (sector == 0) return true;
+                if (!inside(sector) || !readSector(source_, layout_, sector, dataSector_)) {
+                    fault = formatLine("its data sector %ld lies outside the image", sector);
+                    return false;
+                }
+                data_.insert(data_.end(), dataSector_.begin(), dataSector_.end());
+            }
+            map = word(mapSector_.data());
+        }
+        return true;
     }
 };
 
@@ -169,8 +157,8 @@ void readSparta(ByteSource& source, const SectorLayout& layout, DiskDirectory& o
             formatLine("Boot sector counts %u free of %u sectors on a disk of %ld: "
                        "not sound",
                        free, total, layout.sectorCount));
-    SpartaReader reader(source, layout, out);
-    reader.readDirectory(word(&boot[9]), "", "", 0);
+    SpartaReader reader(source, layout);
+    FolderTree(out).walk(reader, word(&boot[9]));
     out.tail.push_back(countsSound ? formatLine("%u free sectors", free)
                                    : std::string("Free sectors unknown"));
 }

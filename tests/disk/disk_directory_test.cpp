@@ -140,7 +140,8 @@ TEST(DiskDirectory, EachDiskGivesItsFactsAndDirectory) {
           R"(double density (720 x 256), boot sectors 1-3 at 128 bytes)",
           R"(Header size agrees with the file size)", R"()",
           R"(MyDOS or another DOS 2 kind (VTOC code 3): VTOC at sector 360, 711 usable sectors)",
-          R"( DOS      SYS       018)", R"( WORK             <DIR>)", R"(650 free sectors)"}},
+          R"(\)", R"( DOS      SYS       018)", R"( WORK             <DIR>)", R"(\WORK\)",
+          R"((no files))", R"(650 free sectors)"}},
         {"double density, boot sectors stored at 256 bytes",
          [] {
              Disk disk = testdisk::blankDisk(256, 720);

@@ -130,6 +130,30 @@ std::size_t dos2EntryOffset(int index) {
     return static_cast<std::size_t>(index % 8) * 16;
 }
 
+namespace {
+
+void putDos2Entries(Disk& disk, Allocator& sectors, long directory,
+                    const std::vector<Dos2File>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const Dos2File& file = files[i];
+        const long sector = directory + index / 8;
+        const std::size_t at = dos2EntryOffset(index);
+        const long first = sectors.next;
+        disk.putByte(sector, at, file.flags);
+        disk.putWord(sector, at + 1, file.sectors);
+        disk.putWord(sector, at + 3, static_cast<unsigned>(first));
+        for (unsigned s = 0; s < file.sectors; ++s) sectors.take();
+        std::string name = file.name, extension = file.extension;
+        name.resize(8, ' ');
+        extension.resize(3, ' ');
+        disk.putText(sector, at + 5, name + extension);
+        if ((file.flags & 0x90) == 0x10) putDos2Entries(disk, sectors, first, file.files);
+    }
+}
+
+}  // namespace
+
 void layOutDos2(Disk& disk, unsigned code, unsigned total, unsigned free,
                 const std::vector<Dos2File>& files, unsigned freeAbove719) {
     putBootSector(disk, 3, 0x0700, 0x1540);
@@ -138,20 +162,7 @@ void layOutDos2(Disk& disk, unsigned code, unsigned total, unsigned free,
     disk.putWord(360, 3, free);
     if (disk.sectorCount >= 1024) disk.putWord(1024, 122, freeAbove719);
     Allocator sectors;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const Dos2File& file = files[i];
-        const long sector = dos2EntrySector(index);
-        const std::size_t at = dos2EntryOffset(index);
-        disk.putByte(sector, at, file.flags);
-        disk.putWord(sector, at + 1, file.sectors);
-        disk.putWord(sector, at + 3, static_cast<unsigned>(sectors.next));
-        for (unsigned s = 0; s < file.sectors; ++s) sectors.take();
-        std::string name = file.name, extension = file.extension;
-        name.resize(8, ' ');
-        extension.resize(3, ' ');
-        disk.putText(sector, at + 5, name + extension);
-    }
+    putDos2Entries(disk, sectors, dos2EntrySector(0), files);
 }
 
 SpartaLayout layOutSparta(Disk& disk, std::string_view volume, unsigned total, unsigned free,

@@ -36,11 +36,14 @@ struct Dos2File {
     std::string name;
     std::string extension;
     unsigned sectors = 1;
-    std::uint8_t flags = 0x42;  // in use, made by DOS 2
+    std::uint8_t flags = 0x42;         // in use, made by DOS 2; 10h a MyDOS folder
+    std::vector<Dos2File> files = {};  // a folder's entries, in its own 8 sectors
 };
 
 // VTOC at 360 (with DOS 2.5's second one at 1024 on an enhanced disk) and
-// the directory in 361 to 368; the files' first sectors follow from 4 on.
+// the directory in 361 to 368; the files' first sectors follow from 4 on,
+// a folder's 8 sectors (flag 10h, not deleted) holding its entries as the
+// directory does.
 void layOutDos2(Disk& disk, unsigned code, unsigned total, unsigned free,
                 const std::vector<Dos2File>& files, unsigned freeAbove719 = 0);
 // Where entry `index` (from 0) of the directory lies: sector and offset.
