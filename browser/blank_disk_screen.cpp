@@ -29,11 +29,12 @@ struct KindLine {
     std::string_view text;  // beside its digit
 };
 
+// Each kind by its common name, its sectors and what they hold.
 constexpr KindLine KindLines[] = {
-    {DiskKind::Single, " Single     720 x 128 bytes    90k"},
-    {DiskKind::Enhanced, " Enhanced  1040 x 128 bytes   130k"},
-    {DiskKind::Double, " Double     720 x 256 bytes   179k"},
-    {DiskKind::Quad, " Quad      1440 x 256 bytes   359k"},
+    {DiskKind::Single, " Single density               720 x 128   90K"},
+    {DiskKind::Enhanced, " Enhanced density            1040 x 128  130K"},
+    {DiskKind::Double, " Double density               720 x 256  180K"},
+    {DiskKind::DoubleSided, " Double-sided double density 1440 x 256  360K"},
 };
 
 struct Choice {

@@ -25,11 +25,17 @@ constexpr int FirstReportRow = 4, LastReportRow = 22;
 constexpr int ReportRows = LastReportRow - FirstReportRow + 1;
 constexpr int EntryColumns = 3;
 
-void wrapInto(std::vector<std::string>& lines, const std::string& text) {
-    for (std::size_t at = 0; at < text.size() || at == 0; at += TextWidth) {
-        lines.push_back(text.substr(at, TextWidth));
-        if (text.empty()) break;
+// A line too long for the window goes on at its last blank that fits; a
+// word longer than the window, such as a path, is cut where the row ends.
+void wrapInto(std::vector<std::string>& lines, std::string_view text) {
+    while (text.size() > static_cast<std::size_t>(TextWidth)) {
+        std::size_t cut = text.rfind(' ', TextWidth);
+        std::size_t next = cut + 1;
+        if (cut == std::string_view::npos || cut == 0) cut = next = TextWidth;
+        lines.emplace_back(text.substr(0, cut));
+        text.remove_prefix(next);
     }
+    lines.emplace_back(text);
 }
 
 std::vector<std::string> reportFor(std::string_view dosPath, std::string_view name) {

@@ -37,7 +37,7 @@ constexpr DosLayout Layouts[] = {
     {DiskKind::Single, 2, 719, false, false},
     {DiskKind::Enhanced, 2, 1023, false, true},
     {DiskKind::Double, 2, 720, true, false},
-    {DiskKind::Quad, 3, 1440, true, false},
+    {DiskKind::DoubleSided, 3, 1440, true, false},
 };
 
 const DosLayout& layoutOf(DiskKind kind) {
@@ -119,7 +119,7 @@ DiskGeometry geometryOf(DiskKind kind) {
             return {1040, 128};
         case DiskKind::Double:
             return {720, 256};
-        case DiskKind::Quad:
+        case DiskKind::DoubleSided:
             return {1440, 256};
         case DiskKind::Single:
             break;

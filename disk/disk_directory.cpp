@@ -6,8 +6,9 @@
 namespace {
 
 // Tried in this order: SpartaDOS marks its boot sector, a DOS 2 disk is
-// known by its VTOC, and a disk that is neither shows its boot sector.
-constexpr const FileSystem* FileSystems[] = {&SpartaDos, &AtariDos2, &BootDisk};
+// known by its VTOC, a disk of zeros was never formatted, and any other
+// disk shows its boot sector.
+constexpr const FileSystem* FileSystems[] = {&SpartaDos, &AtariDos2, &Unformatted, &BootDisk};
 
 }  // namespace
 

@@ -32,8 +32,10 @@ std::string densityName(int sectorSize, long count) {
     if (sectorSize == 128 && count == 720) return "single density (720 x 128)";
     if (sectorSize == 128 && count == 1040) return "enhanced density (1040 x 128)";
     if (sectorSize == 256 && count == 720) return "double density (720 x 256)";
-    if (sectorSize == 256 && count == 1440) return "double-sided double density (1440 x 256)";
-    if (sectorSize == 256 && count == 2880) return "quad density (2880 x 256)";
+    if (sectorSize == 256 && count == 1440)
+        return "double-sided double density (1440 x 256), 360K, called quad by MyDOS";
+    if (sectorSize == 256 && count == 2880)
+        return "double-sided double density of 80 tracks (2880 x 256), 720K";
     if (count > 2880) return formatLine("hard disk, %ld sectors of %d", count, sectorSize);
     return formatLine("%ld sectors of %d bytes", count, sectorSize);
 }

@@ -18,5 +18,7 @@ struct FileSystem {
 extern const FileSystem SpartaDos;
 // Atari DOS 2.0S, 2.5 and MyDOS: a VTOC at sector 360.
 extern const FileSystem AtariDos2;
+// A disk never formatted: every sector zero.
+extern const FileSystem Unformatted;
 // A disk without a file system: its boot sector. Takes any disk.
 extern const FileSystem BootDisk;

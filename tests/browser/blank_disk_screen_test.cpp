@@ -40,9 +40,10 @@ TEST_F(BlankDiskScreenTest, TheScreenAsksForTheNameAndTheKind) {
     EXPECT_CELLS(17, 8, "ame:", White, Black);
     EXPECT_CELLS(16, 10, "\xAF\xAF", Cyan, Black);
     EXPECT_CELLS(19, 10, "1", LightRed, Black);
-    EXPECT_CELLS(20, 10, " Single     720 x 128 bytes    90k", Cyan, Black);
+    EXPECT_CELLS(20, 10, " Single density               720 x 128   90K", Cyan, Black);
     EXPECT_CELLS(19, 13, "4", LightRed, Black);
-    EXPECT_CELLS(20, 13, " Quad      1440 x 256 bytes   359k", White, Black);
+    EXPECT_CELLS(20, 12, " Double density               720 x 256  180K", White, Black);
+    EXPECT_CELLS(20, 13, " Double-sided double density 1440 x 256  360K", White, Black);
     EXPECT_CELLS(40, 15, "Yes", Cyan, Black);
     EXPECT_EQ(fs::directory_iterator(onC("IMAGES"))->path().filename(), "GAME.ATR");
 }
@@ -56,7 +57,7 @@ TEST_F(BlankDiskScreenTest, KindAndFormatKeysChooseWhatIsMade) {
     } const cases[] = {
         {"blank\r\r", "BLANK.ATR", DiskKind::Single, true},
         {"two\r3\r", "TWO.ATR", DiskKind::Double, true},
-        {"three\r4f\r", "THREE.ATR", DiskKind::Quad, false},
+        {"three\r4f\r", "THREE.ATR", DiskKind::DoubleSided, false},
         {"four\r2ff\r", "FOUR.ATR", DiskKind::Enhanced, true},
         {"raw.xfd\rf\r", "RAW.XFD", DiskKind::Single, false},
         {"back.xfd\r31\r", "BACK.XFD", DiskKind::Single, true},

@@ -59,7 +59,7 @@ TEST_F(BlankDiskTest, NamesThatAreNoNewAtrOrXfdDiskMakeNothing) {
         {"GAME.DSK", DiskKind::Single, "A new disk is an .ATR or an .XFD file"},
         {"GAME.XFD", DiskKind::Double, "An .XFD disk holds 128-byte sectors only"},
         {"GAME", DiskKind::Single, "GAME.ATR already exists"},
-        {"game.atr", DiskKind::Quad, "GAME.ATR already exists"},
+        {"game.atr", DiskKind::DoubleSided, "GAME.ATR already exists"},
         {"OLD~1SO0.ATR", DiskKind::Single, "OLD~1SO0.ATR already exists"},
     };
     for (const Case& c : cases) {

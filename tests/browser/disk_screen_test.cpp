@@ -165,6 +165,20 @@ TEST_F(DiskScreenTest, CursorKeysScrollTheReportWithinItsLength) {
     }
 }
 
+// A line longer than the window goes on at a blank, never inside a word.
+TEST_F(DiskScreenTest, ALongLineWrapsAtABlank) {
+    Disk disk = testdisk::blankDisk(128, 720);
+    testdisk::layOutDos2(disk, 2, 708, 700, {{"DOS", "SYS", 8, 0x42}});
+    writeFile(onC("IMAGES/GAME.ATR"), asString(testdisk::atrImage(disk)));
+    showMainScreen(3);
+    pressD();
+    const std::vector<std::string> rows = reportRows();
+    const auto head = std::find(rows.begin(), rows.end(), "");
+    ASSERT_LT(head + 2, rows.end());
+    EXPECT_EQ(head[1], "MyDOS or another DOS 2 kind (VTOC code 2): VTOC at sector 360, 708 usable");
+    EXPECT_EQ(head[2], "sectors");
+}
+
 TEST_F(DiskScreenTest, DOnAFolderOrADriveDoesNothing) {
     writeFile(onC("IMAGES/GAME.ATR"), dosDisk(1));
     for (int row : {1, 2, 4}) {  // "..", SUB, the first drive

@@ -77,7 +77,7 @@ std::vector<KindCase> kindCases() {
          string("\x96\x02\xE8\x2C\x00\x01\x00", 7) + string(9, '\0'), 256,
          withRuns({{0, 0, 2}, {1, 1, 0xC4}, {2, 2, 2}, {3, 3, 0xC4}, {4, 4, 2}, {100, 100, 0x80}},
                   dos2Bitmap(), 256)},
-        {"quad: MyDOS, 1428 sectors", DiskKind::Quad, 368272,
+        {"double-sided: MyDOS, 1428 sectors", DiskKind::DoubleSided, 368272,
          string("\x96\x02\xE8\x59\x00\x01\x00", 7) + string(9, '\0'), 256,
          withRuns({{0, 0, 3},
                    {1, 1, 0x94},
@@ -155,7 +155,7 @@ TEST(BlankDiskImageTest, TheDiskContentsReaderSeesAnEmptyDos2Disk) {
         {DiskKind::Single, "single density (720 x 128)", "Atari DOS 2.0S", "707 free sectors"},
         {DiskKind::Enhanced, "enhanced density (1040 x 128)", "Atari DOS 2.5", "1010 free sectors"},
         {DiskKind::Double, "double density (720 x 256)", "MyDOS", "708 free sectors"},
-        {DiskKind::Quad, "(1440 x 256)", "MyDOS", "1428 free sectors"},
+        {DiskKind::DoubleSided, "(1440 x 256)", "MyDOS", "1428 free sectors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);

@@ -135,8 +135,9 @@ TEST(DiskFacts, LargeImagesAreNamedAndReadOnlyWhereNeeded) {
     };
     const Case cases[] = {
         {"double-sided double density", 256, 1440, false,
-         "double-sided double density (1440 x 256)"},
-        {"quad density, 80 tracks on both sides", 256, 2880, false, "quad density (2880 x 256)"},
+         "double-sided double density (1440 x 256), 360K, called quad by MyDOS"},
+        {"double-sided double density, 80 tracks", 256, 2880, false,
+         "double-sided double density of 80 tracks (2880 x 256), 720K"},
         {"16 MB hard disk", 256, 65535, false, "hard disk, 65535 sectors of 256"},
         {"hard disk of 512-byte sectors, all at full length", 512, 4000, true,
          "hard disk, 4000 sectors of 512"},
