@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetFuzzWorld();
     if (size == 0) return 0;
     const DiskKind kinds[] = {DiskKind::Single, DiskKind::Enhanced, DiskKind::Double,
-                              DiskKind::Quad};
+                              DiskKind::DoubleSided};
     const DiskKind kind = kinds[data[0] % 4];
     const std::string_view typed = asText(data + 1, size - 1);
     const std::string problem = blankDiskNameProblem(typed, kind);
