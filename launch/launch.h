@@ -38,7 +38,9 @@ void spawnXlit();
 // program cannot be started; a DOS program whose command line cannot hold
 // every drive is told which are left off, and the user reads that first.
 bool readyToStart();
-// After the run: why it did not start, if it did not.
+// After the run: where what a DOS tool wrote was kept when it could not go
+// in its place, and why the tool did not start, if it did not; the user
+// reads it before the main screen comes back.
 void reportStart(ProgramStart outcome);
 void sayCannotStart(ProgramStart why);
 // XLiT!'s copies of D1: to D4: as staged: the content each image had then,

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/command_key.h"
 #include "core/launcher_state.h"
@@ -22,6 +23,10 @@ std::string_view reasonText(ProgramStart why) {
             return "not a program";
         case ProgramStart::NoDosBox:
             return "DOSBox is not installed";
+        case ProgramStart::NoRoomForView:
+            return "no room for the tool's private folder in TMPDIR";
+        case ProgramStart::NoPrivateFolder:
+            return "the tool's private folder cannot be made in TMPDIR";
         default:
             return "the system would not start it";
     }
@@ -85,5 +90,14 @@ bool readyToStart() {
 }
 
 void reportStart(ProgramStart outcome) {
-    if (!started(outcome)) sayCannotStart(outcome);
+    // A view that an earlier launcher left is carried back even when this
+    // tool does not start: what it kept is told first.
+    std::vector<std::string> kept = takeKeptToolWrites();
+    for (const std::string& line : kept) writeNotice(line, Yellow);
+    if (!started(outcome)) {
+        sayCannotStart(outcome);
+    } else if (!kept.empty()) {
+        writeNotice("Press any key to return to KOLVE", White);
+        readWholeKey();
+    }
 }

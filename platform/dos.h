@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // DOS error numbers, the exit status of a runtime error.
 constexpr int ErrFileNotFound = 2;
@@ -349,12 +350,14 @@ void runCommandInterpreter(std::string_view tail);
 void runShellCommand(std::string_view tail);
 // How a program is started, or why it cannot be.
 enum class ProgramStart {
-    Host,         // a host program with a run bit, started directly
-    Dos,          // a DOS program, started in DOSBox
-    NotFound,     // nothing at that path
-    NotAProgram,  // a file (or folder) that is neither
-    NoDosBox,     // a DOS program, and DOSBox is not installed
-    Refused,      // the host would not start it
+    Host,             // a host program with a run bit, started directly
+    Dos,              // a DOS program, started in DOSBox
+    NotFound,         // nothing at that path
+    NotAProgram,      // a file (or folder) that is neither
+    NoDosBox,         // a DOS program, and DOSBox is not installed
+    Refused,          // the host would not start it
+    NoRoomForView,    // a DOS program, and TMPDIR is full
+    NoPrivateFolder,  // a DOS program, and TMPDIR cannot take its folder
 };
 // What execProgram would do with this program, without starting it.
 ProgramStart programStart(std::string_view program);
@@ -369,6 +372,11 @@ std::string_view dosCommandTail(std::string_view tail);
 // otherwise why it did not. The terminal is handed over around the run
 // unless swapVectors has already done so.
 ProgramStart execProgram(std::string_view program, std::string_view tail);
+// What the DOS tools run since the last call wrote that could not be put
+// where it belongs (the host changed the file meanwhile, the disk is full),
+// one line each for the screen, naming where it is kept; empty when
+// everything went in its place.
+std::vector<std::string> takeKeptToolWrites();
 // Hands the terminal to the next child (first call) and takes it back with a
 // full repaint (second call): the launcher's own handlers out, then in.
 void swapVectors();

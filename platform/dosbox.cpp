@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "platform/dospath/dos_path.h"
 #include "platform/dospath/upper_case.h"
 #include "platform/file_open.h"
-#include "platform/host_tree.h"
 #include "platform/process_runner.h"
+#include "platform/tool_writes.h"
 
 namespace {
 
@@ -71,17 +72,6 @@ std::string batchText(std::string_view text) {
     return line;
 }
 
-// Whether a host folder can be written into a mount line as it is: DOSBox
-// cannot quote a quote, and a control character could end the line or be
-// taken apart by the batch reader. A '%' is doubled like any other.
-bool isMountable(std::string_view folder) {
-    for (char c : folder) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
-}
-
 // A new file in the run's own folder, written whole or reported as failed.
 bool writePrivateFile(const std::string& hostPath, const std::string& bytes) {
     int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -90,24 +80,21 @@ bool writePrivateFile(const std::string& hostPath, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
-// The private folder of one run, gone afterwards whatever happened.
-class RunFolder {
-  public:
-    RunFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kolve-dosbox-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() { removeHostTree(path_); }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+// Why no private folder could be made, in the user's terms.
+ProgramStart privateFolderFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? ProgramStart::NoRoomForView
+                                              : ProgramStart::NoPrivateFolder;
+}
 
 }  // namespace
+
+bool canBeMounted(std::string_view folder) {
+    for (char c : folder) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
 
 bool isDosProgram(const std::string& hostPath) {
     std::string head = leadingBytes(hostPath);
@@ -142,7 +129,7 @@ std::string dosboxConfiguration(std::string_view driveMap, std::string_view curr
             const std::string& root = map.root[drive];
             if (root.empty()) continue;
             const char letter = static_cast<char>('A' + drive - 1);
-            if (!isMountable(root)) {
+            if (!canBeMounted(root)) {
                 notices += std::string("echo Drive ") + letter +
                            ": is not mounted: its folder's name cannot be written here.\n";
                 continue;
@@ -169,18 +156,20 @@ std::string dosboxConfiguration(std::string_view driveMap, std::string_view curr
 ProgramStart runInDosBox(std::string_view program, std::string_view tail) {
     std::string dosbox = findDosBox();
     if (dosbox.empty()) return ProgramStart::NoDosBox;
-    RunFolder folder;
-    if (folder.path().empty()) return ProgramStart::Refused;
     // The drives as the view shows them, so that every name is KOLVE's.
     DosBoxView view(program, currentDirectory());
-    if (view.driveMap().empty()) return ProgramStart::Refused;
-    std::string configuration = folder.path() + "/kolve.conf";
+    noteKeptWrites(view.leftoverWrites());
+    if (view.driveMap().empty()) return privateFolderFailure(view.error());
+    std::string configuration = view.root() + "/dosbox.conf";
     if (!writePrivateFile(configuration,
                           dosboxConfiguration(view.driveMap(), currentDirectory(), program, tail)))
-        return ProgramStart::Refused;
+        return privateFolderFailure(errno);
     std::vector<std::string> arguments{dosbox};
     const char* own = std::getenv("KOLVE_DOSBOX_CONF");
     if (own && *own) arguments.insert(arguments.end(), {"-conf", own});
     arguments.insert(arguments.end(), {"-conf", configuration});
-    return runChild(std::move(arguments), tail) == 0 ? ProgramStart::Dos : ProgramStart::Refused;
+    int error = runChild(std::move(arguments), tail);
+    noteKeptWrites(view.finish());
+    if (view.leftInUse()) noteViewInUse(view.root());
+    return error == 0 ? ProgramStart::Dos : ProgramStart::Refused;
 }

@@ -7,6 +7,10 @@
 
 #include "platform/dos.h"
 
+// Whether a host folder can be written into a DOSBox mount line as it is:
+// DOSBox cannot quote a quote, and a control character could end the line
+// or be taken apart by the batch reader. A '%' is doubled like any other.
+bool canBeMounted(std::string_view folder);
 // The MZ signature, or a .COM or .BAT name on a file that is neither an ELF
 // program nor a "#!" script; the run bit does not matter.
 bool isDosProgram(const std::string& hostPath);
@@ -19,5 +23,8 @@ std::string findDosBox();
 std::string dosboxConfiguration(std::string_view driveMap, std::string_view currentDirectory,
                                 std::string_view program, std::string_view tail);
 // Runs the DOS program (a full DOS path) and waits: Dos when DOSBox ran,
-// NoDosBox when there is none, Refused when it could not be started.
+// NoDosBox when there is none, NoRoomForView or NoPrivateFolder when its
+// private folder could not be made, Refused when it could not be started.
+// What the tool wrote that could not be put in its place is noted for
+// takeKeptToolWrites.
 ProgramStart runInDosBox(std::string_view program, std::string_view tail);

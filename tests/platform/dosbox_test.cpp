@@ -315,12 +315,10 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     fs::path tmp = root() / "tmp";
     makeDirectory(tmp);
     ScopedVariable tmpdir("TMPDIR", tmp.string());
-    // Views of launchers that are gone go; one whose launcher runs stays.
-    pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    makeDirectory(tmp / ("kolve-view-" + std::to_string(gone) + "-AbCdEf/C"));
-    makeDirectory(tmp / "kolve-view-1-AbCdEf");
+    // A folder of an older launcher's form, without the record of what it
+    // held, may hold a tool's files: it is left alone.
+    makeDirectory(tmp / "kolve-view-1-AbCdEf/C/IMAGES");
+    writeFile(tmp / "kolve-view-1-AbCdEf/C/IMAGES/SAVED.DAT", "saved");
 
     writeMountingDosBox("out='" + report().string() +
                         "'\n"
@@ -353,7 +351,8 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
         ASSERT_TRUE(seen.count("C:IMAGES/" + alias));
         EXPECT_TRUE(fs::equivalent(seen["C:IMAGES/" + alias], onC("IMAGES") / name));
     }
-    EXPECT_EQ(seen.count("C:IMAGES/GAME.ATR"), 0u) << "replaced after it was mounted: missing";
+    EXPECT_EQ(seen["C:IMAGES/GAME.ATR"], onC("IMAGES/GAME.ATR").string())
+        << "replaced after it was mounted: the folder shows what is there now";
     EXPECT_EQ(seen["C:IMAGES/OLD.BIN"], onC("IMAGES/OLD.BIN").string());
     EXPECT_EQ(seen["C:IMAGES"], "") << "a folder of the view, not a link";
     EXPECT_EQ(seen["C:TOOLS"], "");
@@ -361,7 +360,7 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     EXPECT_EQ(seen["C:TOOLS/" + dosName(onC("TOOLS/Read Me First.txt"))],
               onC("TOOLS/Read Me First.txt").string())
         << "the tool's folder shows all its files";
-    EXPECT_EQ(seen["C:OTHER"], onC("OTHER").string()) << "the rest of the drive is there too";
+    EXPECT_EQ(seen["C:OTHER"], "") << "the rest of the drive is there too, by KOLVE's names";
     for (const auto& [path, target] : seen)
         EXPECT_EQ(path.find_first_of("abcdefghijklmnopqrstuvwxyz "), std::string::npos) << path;
 
@@ -370,6 +369,7 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
     for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"kolve-view-1-AbCdEf"});
+    EXPECT_EQ(readFile(tmp / "kolve-view-1-AbCdEf/C/IMAGES/SAVED.DAT"), "saved");
     EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "another game");
 }
 
