@@ -82,10 +82,16 @@ std::string fileText(const std::string& file) {
 
 EntryIdentity entryIdentity(const std::string& hostPath) {
     EntryIdentity identity;
-    struct stat info {};
-    if (hostPath.empty() || ::lstat(hostPath.c_str(), &info) != 0) return identity;
-    identity.device = static_cast<std::uint64_t>(info.st_dev);
-    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    struct statx info {};
+    if (hostPath.empty() || ::statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW,
+                                    STATX_INO | STATX_BTIME, &info) != 0)
+        return identity;
+    identity.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+    identity.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        identity.bornSeconds = info.stx_btime.tv_sec;
+        identity.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
     identity.known = true;
     return identity;
 }
@@ -111,6 +117,8 @@ bool writeSnapshot(const std::string& file, const ViewSnapshot& snapshot) {
         addNumber(text, link.target.known ? 1 : 0);
         addNumber(text, link.target.device);
         addNumber(text, link.target.inode);
+        addNumber(text, static_cast<std::uint64_t>(link.target.bornSeconds));
+        addNumber(text, link.target.bornNanoseconds);
     }
     addField(text, EndMark);
 
@@ -153,6 +161,8 @@ std::optional<ViewSnapshot> readSnapshot(const std::string& file) {
             link.target.known = fields.number() != 0;
             link.target.device = fields.number();
             link.target.inode = fields.number();
+            link.target.bornSeconds = static_cast<std::int64_t>(fields.number());
+            link.target.bornNanoseconds = static_cast<std::uint32_t>(fields.number());
             snapshot.links.push_back(std::move(link));
         } else {
             return std::nullopt;

@@ -10,10 +10,13 @@
 #include <vector>
 
 // Which host entry stood at a path: a rename keeps it, a new file put in
-// the old one's place has another.
+// the old one's place has another inode, or at least another birth time
+// when the file system hands the freed inode straight on.
 struct EntryIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
     bool known = false;
 
     bool operator==(const EntryIdentity&) const = default;

@@ -587,4 +587,56 @@ TEST_F(RealDosBoxTest, ADosToolOpensTheLongNamedImageKolveMounted) {
     }
 }
 
+// The DOS name of a host entry of a folder on C:.
+std::string aliasOf(const fs::path& host) {
+    auto listing = dospath::listingOf(host.parent_path().string());
+    const auto entry = listing ? listing->findHost(host.filename().string()) : std::nullopt;
+    return entry ? std::string(entry->dos) : std::string();
+}
+
+// A tool that saves by deleting its file (AH=41h) and creating it anew
+// (AH=3Ch), in a folder that holds a mounted image: the host file gets the
+// new bytes, and a long host name stays the name.
+TEST_F(RealDosBoxTest, ASaveByDeleteAndCreateReachesTheHostFile) {
+    if (!runHost({"nasm", "-f", "bin", "-o", onC("TOOLS/RESAVE.COM").string(),
+                  KOLVE_SOURCE_DIR "/tests/platform/dos/resave.asm"}))
+        GTEST_SKIP() << "nasm is not installed";
+    writeFile(onC("IMAGES/Files Disk (1984).atr"), "old files");
+    const std::string alias = aliasOf(onC("IMAGES/Files Disk (1984).atr"));
+    ASSERT_EQ(alias.find(' '), std::string::npos) << alias;
+    holdPath(1, "C:\\IMAGES\\GAME.ATR");
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+
+    for (const std::string& name : {std::string("GAME.ATR"), alias}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(execProgram("C:\\TOOLS\\RESAVE.COM", name), ProgramStart::Dos);
+    }
+
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "SAVED BY DELETE")
+        << readFile(root() / "dosbox.log");
+    EXPECT_EQ(readFile(onC("IMAGES/Files Disk (1984).atr")), "SAVED BY DELETE");
+    EXPECT_FALSE(fs::exists(onC("IMAGES") / alias)) << "the host name is kept";
+    EXPECT_TRUE(takeKeptToolWrites().empty());
+}
+
+// REN in a folder that holds a mounted image renames the host file, as in
+// a folder DOSBox mounts itself.
+TEST_F(RealDosBoxTest, RenRenamesTheHostFile) {
+    if (!runHost({"nasm", "-f", "bin", "-o", onC("TOOLS/RENAME.COM").string(),
+                  KOLVE_SOURCE_DIR "/tests/platform/dos/rename.asm"}))
+        GTEST_SKIP() << "nasm is not installed";
+    const std::string game = readFile(onC("IMAGES/GAME.ATR"));
+    writeFile(onC("IMAGES/DOC.TXT"), "doc");
+    holdPath(1, "C:\\IMAGES\\GAME.ATR");
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+
+    ASSERT_EQ(execProgram("C:\\TOOLS\\RENAME.COM", "GAME.ATR PLAY.ATR"), ProgramStart::Dos);
+    ASSERT_EQ(execProgram("C:\\TOOLS\\RENAME.COM", "DOC.TXT ..\\DOC.TXT"), ProgramStart::Dos);
+
+    EXPECT_FALSE(fs::exists(onC("IMAGES/GAME.ATR"))) << readFile(root() / "dosbox.log");
+    EXPECT_EQ(readFile(onC("IMAGES/PLAY.ATR")), game);
+    EXPECT_FALSE(fs::exists(onC("IMAGES/DOC.TXT")));
+    EXPECT_EQ(readFile(onC("DOC.TXT")), "doc") << "moved to the drive's root";
+}
+
 }  // namespace

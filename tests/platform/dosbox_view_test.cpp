@@ -8,9 +8,12 @@
 #include "platform/dosbox_view.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -197,6 +200,176 @@ TEST_F(DosBoxViewTest, DosCallsThroughTheViewLeaveTheHostAsStraightOnes) {
         EXPECT_TRUE(nothingLeftIn(tmp_)) << "the view is gone";
         ASSERT_EQ(changeDirectory("C:\\"), 0);
     }
+}
+
+// What the view shows at a path of C:.
+std::string viewEntry(const fs::path& drive, const std::string& path) {
+    fs::path at = drive / hostForm(path);
+    if (fs::is_symlink(at)) return "L " + fs::read_symlink(at).string();
+    return fs::exists(at) ? "real" : "none";
+}
+
+// A mounted image that the host replaced (mv, then cp) before the launch:
+// the folder shows what is there now, and what the tool writes to it, in
+// place or by a save by delete, reaches it.
+TEST_F(DosBoxViewTest, AnImageReplacedWhileMountedIsWhatTheViewShowsAndGets) {
+    lay(onC("IMAGES"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    holdPath(1, "C:\\IMAGES\\GAME.ATR");
+    holdPath(2, "C:\\IMAGES\\FILES.ATR");
+    fs::rename(onC("IMAGES/GAME.ATR"), onC("IMAGES/GAME.OLD"));
+    writeFile(onC("IMAGES/GAME.ATR"), "restored");
+    fs::rename(onC("IMAGES/FILES.ATR"), onC("IMAGES/FILES.OLD"));
+    writeFile(onC("IMAGES/FILES.ATR"), "restored files");
+    {
+        DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        const fs::path drive = viewOfC(view.driveMap());
+        EXPECT_EQ(viewEntry(drive, "IMAGES\\GAME.ATR"), "L " + onC("IMAGES/GAME.ATR").string());
+        EXPECT_EQ(viewEntry(drive, "IMAGES\\GAME.OLD"), "L " + onC("IMAGES/GAME.OLD").string());
+        EXPECT_TRUE(perform(drive / "IMAGES", {DosCall::Write, "GAME.ATR", "TOOL"}));
+        EXPECT_TRUE(perform(drive / "IMAGES", {DosCall::Delete, "FILES.ATR", ""}));
+        EXPECT_TRUE(perform(drive / "IMAGES", {DosCall::Create, "FILES.ATR", "saved"}));
+        EXPECT_TRUE(view.finish().empty());
+    }
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "TOOLored");
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.OLD")), "game") << "the old file is left as it is";
+    EXPECT_EQ(readFile(onC("IMAGES/FILES.ATR")), "saved");
+    EXPECT_EQ(readFile(onC("IMAGES/FILES.OLD")), "files");
+}
+
+// While the tool runs the host puts other files in place: the tool's own
+// save of the same name is kept beside the host's, never over it, and so is
+// a file both made.
+TEST_F(DosBoxViewTest, AFileTheHostChangedMeanwhileIsNeverOverwritten) {
+    lay(onC("IMAGES"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    holdPath(1, "C:\\IMAGES\\GAME.ATR");
+    std::vector<KeptWrite> kept;
+    {
+        DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        const fs::path images = viewOfC(view.driveMap()) / "IMAGES";
+        // The host: GAME.ATR replaced by a rename, NEW.TXT made, DOC.TXT
+        // replaced.
+        writeFile(onC("IMAGES/GAME.NEW"), "host's game");
+        fs::rename(onC("IMAGES/GAME.NEW"), onC("IMAGES/GAME.ATR"));
+        writeFile(onC("IMAGES/NEW.TXT"), "host's new");
+        fs::remove(onC("IMAGES/DOC.TXT"));
+        writeFile(onC("IMAGES/DOC.TXT"), "host's doc");
+        // The tool: a save by delete of GAME.ATR, NEW.TXT made, DOC.TXT deleted.
+        EXPECT_TRUE(perform(images, {DosCall::Delete, "GAME.ATR", ""}));
+        EXPECT_TRUE(perform(images, {DosCall::Create, "GAME.ATR", "tool's game"}));
+        EXPECT_TRUE(perform(images, {DosCall::Create, "NEW.TXT", "tool's new"}));
+        EXPECT_TRUE(perform(images, {DosCall::Delete, "DOC.TXT", ""}));
+        kept = view.finish();
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const KeptWrite& a, const KeptWrite& b) { return a.intended < b.intended; });
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "host's game");
+    EXPECT_EQ(readFile(onC("IMAGES/GAME-DOS.ATR")), "tool's game");
+    EXPECT_EQ(readFile(onC("IMAGES/NEW.TXT")), "host's new");
+    EXPECT_EQ(readFile(onC("IMAGES/NEW-DOS.TXT")), "tool's new");
+    EXPECT_EQ(readFile(onC("IMAGES/DOC.TXT")), "host's doc") << "not the file the tool deleted";
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].intended, onC("IMAGES/GAME.ATR").string());
+    EXPECT_EQ(kept[0].reason, "changed on the host meanwhile");
+    EXPECT_EQ(kept[0].kept, onC("IMAGES/GAME-DOS.ATR").string());
+    EXPECT_EQ(kept[1].kept, onC("IMAGES/NEW-DOS.TXT").string());
+    EXPECT_TRUE(nothingLeftIn(tmp_));
+}
+
+// The view on one file system and the drive on a small one that is full:
+// a 3 MB file the tool saved cannot be copied in. It stays whole in a
+// folder of its own in TMPDIR, which the notice names, and the next view
+// leaves that folder alone.
+TEST_F(DosBoxViewTest, AFileTheHostCannotTakeIsKeptAndNamed) {
+    if (::mount("tmpfs", driveC().c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{driveC()};
+    makeDirectory(onC("TOOLS"));
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    makeDirectory(onC("IMAGES"));
+    writeFile(onC("IMAGES/GAME.ATR"), "game");
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    const std::string big(3 << 20, 'B');
+    std::vector<KeptWrite> kept;
+    {
+        DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        const fs::path images = viewOfC(view.driveMap()) / "IMAGES";
+        EXPECT_TRUE(perform(images, {DosCall::Create, "BIG.DAT", big}));
+        EXPECT_TRUE(perform(images, {DosCall::Create, "SMALL.DAT", "small"}));
+        kept = view.finish();
+    }
+    EXPECT_FALSE(fs::exists(onC("IMAGES/BIG.DAT")));
+    EXPECT_EQ(readFile(onC("IMAGES/SMALL.DAT")), "small");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].intended, onC("IMAGES/BIG.DAT").string());
+    EXPECT_EQ(kept[0].reason, "could not be written (No space left on device)");
+    EXPECT_EQ(kept[0].kept.rfind((tmp_ / "kolve-kept-").string(), 0), 0u) << kept[0].kept;
+    EXPECT_EQ(readFile(kept[0].kept), big);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(driveC()))
+        EXPECT_EQ(entry.path().filename().string().find("kolve"), std::string::npos)
+            << "no half copy left: " << entry.path();
+
+    { DosBoxView next("C:\\TOOLS\\XF.COM", "C:\\IMAGES"); }
+    EXPECT_EQ(readFile(kept[0].kept), big) << "a kept file stays until the user moves it";
+}
+
+// A host folder so deep that the tool's new tree below it passes PATH_MAX,
+// and the view on another file system (a tmpfs TMPDIR), so that the tree is
+// copied: every file reaches the host, the bottom one too.
+TEST_F(DosBoxViewTest, ATreeBelowPathMaxReachesTheHost) {
+    struct stat shm {
+    }, drive{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().c_str(), &drive) != 0 ||
+        shm.st_dev == drive.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/kolve-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    ::setenv("TMPDIR", pattern, 1);
+    struct Remove {
+        fs::path at;
+        ~Remove() { fs::remove_all(at); }
+    } remove{pattern};
+    fs::path deep = driveC();
+    while (deep.string().size() < PATH_MAX - 80) deep /= std::string(200, 'd').substr(0, 60);
+    makeDirectory(deep);
+    mapDrives("D=" + deep.string());
+    ASSERT_EQ(changeDirectory("D:\\"), 0);
+    const std::vector<std::string> parts = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC",
+                                            "DDDDDDDD", "EEEEEEEE", "FFFFFFFF"};
+    {
+        DosBoxView view("C:\\TOOLS\\XF.COM", "D:\\");
+        dospath::DriveMap map;
+        std::string error;
+        ASSERT_TRUE(dospath::parseDriveMap(view.driveMap(), map, error));
+        fs::path at = map.root[4];
+        std::string path;
+        for (const std::string& part : parts) {
+            path += (path.empty() ? "" : "\\") + part;
+            ASSERT_TRUE(perform(at, {DosCall::MakeFolder, path, ""})) << path;
+        }
+        ASSERT_TRUE(perform(at, {DosCall::Create, path + "\\BOTTOM.TXT", "bottom"}));
+        EXPECT_TRUE(view.finish().empty());
+    }
+    ASSERT_GT(deep.string().size() + 9 * parts.size() + 11, std::size_t{PATH_MAX});
+    int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    for (const std::string& part : parts) {
+        int inner = fd < 0 ? -1 : ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) ::close(fd);
+        fd = inner;
+    }
+    ASSERT_GE(fd, 0) << "the tree is on the host";
+    int file = ::openat(fd, "BOTTOM.TXT", O_RDONLY);
+    ::close(fd);
+    ASSERT_GE(file, 0) << "and its bottom file";
+    char bytes[16] = {};
+    EXPECT_EQ(::read(file, bytes, sizeof bytes), 6);
+    ::close(file);
+    EXPECT_EQ(std::string(bytes), "bottom");
+    fs::remove_all(deep);
 }
 
 }  // namespace
