@@ -1,13 +1,16 @@
 #include "platform/dosbox.h"
 
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -402,6 +405,128 @@ TEST_F(DosBoxTest, WhatAToolMakesIsCopiedBackFromAnotherFileSystem) {
     EXPECT_EQ(readFile(onC("IMAGES/OLD.TXT")), "changed\n") << "written through the view's link";
     EXPECT_TRUE(fs::is_empty(tmp)) << "the view is gone";
     fs::remove_all(tmp);
+}
+
+// A TMPDIR whose name no DOSBox line can hold (a quote, a line end): the
+// private folders go in /tmp instead, C: is mounted and what the tool makes
+// reaches the host.
+TEST_F(DosBoxTest, ATmpdirNoMountLineCanHoldGivesWayToTmp) {
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    writeMountingDosBox(
+        "c=$(sed -n 's/^C //p' mounts)\n"
+        "cp mounts '" +
+        (root() / "seen").string() +
+        "'\n"
+        "echo made > \"$c/IMAGES/NEW.TXT\"\n");
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    for (const char* name : {"say \"hi\"", "two\nlines"}) {
+        SCOPED_TRACE(name);
+        const fs::path tmp = root() / name;
+        makeDirectory(tmp);
+        fs::remove(onC("IMAGES/NEW.TXT"));
+        ScopedVariable tmpdir("TMPDIR", tmp.string());
+
+        EXPECT_EQ(execProgram("C:\\TOOLS\\XF.COM", ""), ProgramStart::Dos);
+
+        std::string seen = readFile(root() / "seen");
+        EXPECT_EQ(seen.rfind("C /tmp/kolve-view-", 0), 0u) << seen;
+        EXPECT_EQ(readFile(onC("IMAGES/NEW.TXT")), "made\n");
+        EXPECT_TRUE(fs::is_empty(tmp));
+        std::string view = seen.substr(2, seen.find('\n') - 2);
+        EXPECT_FALSE(fs::exists(fs::path(view).parent_path())) << "the view in /tmp is gone";
+    }
+}
+
+// A TMPDIR that cannot take the tool's private folder: the notice says so
+// instead of blaming the system.
+TEST_F(DosBoxTest, ATmpdirWithoutRoomIsTheReasonGiven) {
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    writeMountingDosBox("exit 0\n");
+    state.launchProgram = "C:\\TOOLS\\XF.COM";
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    struct Case {
+        const char* name;
+        fs::path tmpdir;
+        ProgramStart outcome;
+        const char* reason;
+    };
+    writeFile(root() / "a-file", "");
+    std::vector<Case> cases = {
+        {"a file", root() / "a-file", ProgramStart::NoPrivateFolder,
+         "the tool's private folder cannot be made in TMPDIR"},
+        {"missing", root() / "missing", ProgramStart::NoPrivateFolder,
+         "the tool's private folder cannot be made in TMPDIR"},
+    };
+    const fs::path small = root() / "small";
+    makeDirectory(small);
+    bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted) {
+        std::ofstream filler(small / "FILLER", std::ios::binary);
+        std::string block(4096, 'F');
+        while (filler.write(block.data(), block.size())) filler.flush();
+        cases.push_back({"full", small, ProgramStart::NoRoomForView,
+                         "no room for the tool's private folder in TMPDIR"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable tmpdir("TMPDIR", c.tmpdir.string());
+        clearScreen();
+        gotoXY(1, 2);
+        ProgramStart outcome = execProgram("C:\\TOOLS\\XF.COM", "");
+        EXPECT_EQ(outcome, c.outcome);
+        type("k");
+        reportStart(outcome);
+        EXPECT_EQ(screenText(1, 2, 80) + screenText(1, 3, 80),
+                  (std::string("Cannot start C:\\TOOLS\\XF.COM: ") + c.reason + ".  Press any key.")
+                      .append(160, ' ')
+                      .substr(0, 160));
+        EXPECT_TRUE(console().keys.empty());
+    }
+    if (mounted) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(small))
+            EXPECT_EQ(entry.path().filename(), "FILLER") << "nothing left half made";
+        ::umount2(small.c_str(), MNT_DETACH);
+    } else {
+        std::printf("[ SKIPPED  ] the full TMPDIR: no small file system can be mounted here\n");
+    }
+}
+
+// What the tool saved while the host put another file in its place is kept
+// beside it, and the notice says where before the main screen comes back.
+TEST_F(DosBoxTest, AKeptFileIsNamedBeforeTheMainScreen) {
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    writeFile(onC("IMAGES/GAME.ATR"), "game");
+    const std::string host = onC("IMAGES/GAME.ATR").string();
+    writeMountingDosBox(
+        "c=$(sed -n 's/^C //p' mounts)\n"
+        "echo host > '" +
+        host + ".new' && mv '" + host + ".new' '" + host +
+        "'\n"
+        "rm \"$c/IMAGES/GAME.ATR\" && echo tool > \"$c/IMAGES/GAME.ATR\"\n");
+    ScopedVariable comspec("COMSPEC", std::nullopt);
+    makeDirectory(onC("ATARI/KOLVE"));
+    setFreshStart();
+    state.toolPath[ToolXformer] = "C:\\TOOLS\\XF.COM";
+    state.homeDirectory = "C:\\ATARI\\KOLVE\\";
+    state.homeDrive = "C:";
+    state.browseDirectory = "C:\\IMAGES\\";
+    state.browseDrive = "C:";
+    fillSlots({"GAME.ATR"}, "C:\\IMAGES\\");
+    holdPath(1, "C:\\IMAGES\\GAME.ATR");
+    type("k");
+
+    launchTool(ToolXformer);
+
+    EXPECT_EQ(readFile(onC("IMAGES/GAME.ATR")), "host\n");
+    EXPECT_EQ(readFile(onC("IMAGES/GAME-DOS.ATR")), "tool\n");
+    const std::string line =
+        "C:\\IMAGES\\GAME.ATR changed on the host meanwhile; the tool's file is kept as "
+        "C:\\IMAGES\\GAME-DOS.ATR";
+    // "Spawning: " and the tail take rows 2 to 3.
+    EXPECT_CELLS(1, 4, line.substr(0, 80), Yellow, Black);
+    EXPECT_CELLS(1, 5, line.substr(80), Yellow, Black);
+    EXPECT_CELLS(1, 6, "Press any key to return to KOLVE", White, Black);
+    EXPECT_TRUE(console().keys.empty()) << "the notice waited for the key";
 }
 
 // Eight drives on a DOS tool's line: the whole words that fit reach DOSBox,

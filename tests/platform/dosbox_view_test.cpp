@@ -8,8 +8,11 @@
 #include "platform/dosbox_view.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -370,6 +373,88 @@ TEST_F(DosBoxViewTest, ATreeBelowPathMaxReachesTheHost) {
     ::close(file);
     EXPECT_EQ(std::string(bytes), "bottom");
     fs::remove_all(deep);
+}
+
+// The one view folder under TMPDIR, or none.
+fs::path onlyView(const fs::path& tmp) {
+    fs::path found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+        if (entry.path().filename().string().rfind("kolve-view-", 0) == 0) found = entry.path();
+    return found;
+}
+
+// A launcher killed with SIGKILL while its tool ran leaves the view; the
+// next launch carries it back (the file the tool made goes in, the one it
+// deleted goes) instead of removing it, but not while anything the tool
+// started still holds it.
+TEST_F(DosBoxViewTest, AViewLeftByAKilledLauncherIsCarriedBackOnceNothingHoldsIt) {
+    lay(onC("IMAGES"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t launcher = ::fork();
+    if (launcher == 0) {
+        ::close(release[1]);
+        DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        const fs::path images = viewOfC(view.driveMap()) / "IMAGES";
+        perform(images, {DosCall::Create, "SAVED.DAT", "saved"});
+        perform(images, {DosCall::Delete, "DOC.TXT", ""});
+        // The orphaned DOSBox: it goes on, holding what it inherited, until
+        // the test lets it end.
+        if (::fork() == 0) {
+            char byte;
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::raise(SIGKILL);
+    }
+    ::close(release[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path left = onlyView(tmp_);
+    ASSERT_FALSE(left.empty());
+
+    { DosBoxView next("C:\\TOOLS\\XF.COM", "C:\\IMAGES"); }
+    EXPECT_EQ(onlyView(tmp_), left) << "still held: left as it is";
+    EXPECT_EQ(readFile(left / "C/IMAGES/SAVED.DAT"), "saved");
+    EXPECT_FALSE(fs::exists(onC("IMAGES/SAVED.DAT")));
+    EXPECT_TRUE(fs::exists(onC("IMAGES/DOC.TXT")));
+
+    ::close(release[1]);
+    // The orphan is no child of the test's: its end shows as the lock
+    // coming free.
+    for (int tries = 0; tries < 500; ++tries) {
+        int fd = ::open((left / "use").c_str(), O_RDWR);
+        bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        if (free) break;
+        ::usleep(10000);
+    }
+    std::vector<KeptWrite> kept;
+    {
+        DosBoxView next("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        kept = next.leftoverWrites();
+    }
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(readFile(onC("IMAGES/SAVED.DAT")), "saved");
+    EXPECT_FALSE(fs::exists(onC("IMAGES/DOC.TXT")));
+    EXPECT_TRUE(nothingLeftIn(tmp_));
+}
+
+// A view whose launcher still runs is never touched by another launch.
+TEST_F(DosBoxViewTest, AViewInUseIsLeftToItsLauncher) {
+    lay(onC("IMAGES"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    DosBoxView first("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+    const fs::path images = viewOfC(first.driveMap()) / "IMAGES";
+    ASSERT_TRUE(perform(images, {DosCall::Create, "FIRST.DAT", "first"}));
+    { DosBoxView second("C:\\TOOLS\\XF.COM", "C:\\IMAGES"); }
+    EXPECT_EQ(readFile(images / "FIRST.DAT"), "first");
+    EXPECT_FALSE(fs::exists(onC("IMAGES/FIRST.DAT")));
+    EXPECT_TRUE(first.finish().empty());
+    EXPECT_EQ(readFile(onC("IMAGES/FIRST.DAT")), "first");
 }
 
 }  // namespace
