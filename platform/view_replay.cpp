@@ -168,9 +168,7 @@ class Replay {
         }
     }
 
-    bool unchanged(const ViewLink& link) const {
-        return link.target.known && entryIdentity(link.host) == link.target;
-    }
+    bool unchanged(const ViewLink& link) const { return isSameEntry(link.target, link.host); }
 
     // A host entry the tool moved gets a name of its own in its folder;
     // one the host replaced meanwhile stays as the host left it.

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +95,16 @@ EntryIdentity entryIdentity(const std::string& hostPath) {
     }
     identity.known = true;
     return identity;
+}
+
+bool isSameEntry(const EntryIdentity& was, const std::string& hostPath) {
+    constexpr long OverlayMagic = 0x794C7630;
+    const EntryIdentity now = entryIdentity(hostPath);
+    if (!was.known || !now.known || now.device != was.device || now.inode != was.inode)
+        return false;
+    if (now == was) return true;
+    struct statfs info {};
+    return ::statfs(hostPath.c_str(), &info) == 0 && info.f_type == OverlayMagic;
 }
 
 std::string viewParent(const std::string& view) {

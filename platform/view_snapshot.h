@@ -24,6 +24,10 @@ struct EntryIdentity {
 // The entry itself at a host path, a link as a link; unknown when nothing
 // is there.
 EntryIdentity entryIdentity(const std::string& hostPath);
+// Whether the entry at hostPath is still the one that was there. On
+// overlayfs a file's first write copies it up with a new birth time and the
+// same inode: there device and inode alone tell.
+bool isSameEntry(const EntryIdentity& was, const std::string& hostPath);
 
 // A real folder of the view and the host folder it stands for (empty when
 // there is none).
