@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_world.h"
 #include "platform/view_placing.h"
 
 namespace {
@@ -211,6 +212,21 @@ class Replay {
         return link == linkByView_.end() ? name : lastPart(snapshot_.links[link->second].host);
     }
 
+    // A name that stood for a host file has another file now, the tool's
+    // save: a drive that held the old one holds the new one.
+    void renewHoldsAt(int folder, const std::string& name) const {
+        if (folder < 0) return;
+        auto link =
+            linkByView_.find(snapshot_.folders[static_cast<std::size_t>(folder)].view + "/" + name);
+        if (link == linkByView_.end()) return;
+        const ViewLink& was = snapshot_.links[link->second];
+        dosworld::FileIdentity before;
+        before.device = was.target.device;
+        before.inode = was.target.inode;
+        before.known = was.target.known;
+        dosworld::renewHolds(before, was.host);
+    }
+
     void keep(const std::string& intended, const std::string& reason, const std::string& kept,
               bool inView) {
         kept_.push_back({intended, reason, kept});
@@ -225,17 +241,20 @@ class Replay {
             std::string viewPath = joined(view, entry.name);
             if (entry.kind == FinalEntry::Link) {
                 auto link = linkByInode_.find(entry.inode);
-                if (link != linkByInode_.end() && !parked_[link->second].empty())
-                    unpark(link->second, hostFd, hostName, intended);
+                if (link != linkByInode_.end() && !parked_[link->second].empty() &&
+                    unpark(link->second, hostFd, hostName, intended))
+                    renewHoldsAt(folder, entry.name);
             } else if (entry.kind == FinalEntry::File) {
-                placeNewFile(viewFd, entry.name, hostFd, hostName, host, intended, viewPath);
+                if (placeNewFile(viewFd, entry.name, hostFd, hostName, host, intended, viewPath))
+                    renewHoldsAt(folder, entry.name);
             } else if (entry.kind == FinalEntry::Folder) {
                 placeFolderOf(entry, viewFd, hostFd, hostName, host, intended, viewPath);
             }
         }
     }
 
-    void placeNewFile(int viewFd, const std::string& name, int hostFd, const std::string& hostName,
+    // True when it went where it belongs.
+    bool placeNewFile(int viewFd, const std::string& name, int hostFd, const std::string& hostName,
                       const std::string& host, const std::string& intended,
                       const std::string& viewPath) {
         Placing placing;
@@ -245,6 +264,7 @@ class Replay {
             keep(intended, ChangedMeanwhile, host + "/" + placing.name, false);
         if (placing.outcome == Placing::Failed)
             keep(intended, writeFailure(placing.error), viewPath, true);
+        return placing.outcome == Placing::Placed;
     }
 
     void placeFolderOf(const FinalEntry& entry, int viewFd, int hostFd, const std::string& hostName,
@@ -275,20 +295,21 @@ class Replay {
         if (innerHostFd >= 0) ::close(innerHostFd);
     }
 
-    void unpark(std::size_t index, int hostFd, const std::string& hostName,
+    // True when it went where the tool moved it.
+    bool unpark(std::size_t index, int hostFd, const std::string& hostName,
                 const std::string& intended) {
         const std::string parked = parked_[index];
         parked_[index].clear();
         Placing placing;
         placing.error = ENOENT;
         if (hostFd >= 0) placing = placeFile(AT_FDCWD, parked, hostFd, hostName);
-        if (placing.outcome == Placing::Placed) return;
+        if (placing.outcome == Placing::Placed) return true;
         std::string folder = intended.substr(0, intended.rfind('/'));
-        if (placing.outcome == Placing::Beside) {
+        if (placing.outcome == Placing::Beside)
             keep(intended, ChangedMeanwhile, folder + "/" + placing.name, false);
-            return;
-        }
-        putBack(index, parked, intended, writeFailure(placing.error));
+        else
+            putBack(index, parked, intended, writeFailure(placing.error));
+        return false;
     }
 
     // A parked entry that cannot go where the tool moved it goes back to

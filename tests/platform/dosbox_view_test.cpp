@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_world.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/support/kolve_test.h"
 
@@ -455,6 +456,25 @@ TEST_F(DosBoxViewTest, AViewInUseIsLeftToItsLauncher) {
     EXPECT_FALSE(fs::exists(onC("IMAGES/FIRST.DAT")));
     EXPECT_TRUE(first.finish().empty());
     EXPECT_EQ(readFile(onC("IMAGES/FIRST.DAT")), "first");
+}
+
+// A save by "write new, delete old, rename new to old" gives the image a new
+// file; the drive that held the old one keeps the new one mounted.
+TEST_F(DosBoxViewTest, AnImageSavedByRenameStaysMounted) {
+    lay(onC("IMAGES"));
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+    holdPath(1, "C:\\IMAGES\\FILES.ATR");
+    {
+        DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\IMAGES");
+        const fs::path images = viewOfC(view.driveMap()) / "IMAGES";
+        EXPECT_TRUE(perform(images, {DosCall::Create, "FILES.TMP", "saved"}));
+        EXPECT_TRUE(perform(images, {DosCall::Delete, "FILES.ATR", ""}));
+        EXPECT_TRUE(perform(images, {DosCall::Rename, "FILES.TMP", "FILES.ATR"}));
+    }
+    EXPECT_EQ(readFile(onC("IMAGES/FILES.ATR")), "saved");
+    std::vector<dosworld::HeldEntry> held = dosworld::heldEntries();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].hostPath, onC("IMAGES/FILES.ATR").string()) << "still held, not gone";
 }
 
 }  // namespace
