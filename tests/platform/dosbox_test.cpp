@@ -1,6 +1,8 @@
 #include "platform/dosbox.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -527,6 +529,51 @@ TEST_F(DosBoxTest, AKeptFileIsNamedBeforeTheMainScreen) {
     EXPECT_CELLS(1, 5, line.substr(80), Yellow, Black);
     EXPECT_CELLS(1, 6, "Press any key to return to KOLVE", White, Black);
     EXPECT_TRUE(console().keys.empty()) << "the notice waited for the key";
+}
+
+// A program the tool started that outlives DOSBox holds the view: it is
+// left to a later launch, which carries it back once that program is done.
+TEST_F(DosBoxTest, AViewStillInUseAfterTheToolIsCarriedBackLater) {
+    writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+    const fs::path tmp = root() / "tmp";
+    makeDirectory(tmp);
+    ScopedVariable tmpdir("TMPDIR", tmp.string());
+    const fs::path go = root() / "go";
+    writeMountingDosBox(
+        "c=$(sed -n 's/^C //p' mounts)\n"
+        "echo later > \"$c/IMAGES/LATER.TXT\"\n"
+        "(while [ ! -e '" +
+        go.string() + "' ]; do sleep 0.05; done) &\n");
+    ASSERT_EQ(changeDirectory("C:\\IMAGES"), 0);
+
+    ASSERT_EQ(execProgram("C:\\TOOLS\\XF.COM", ""), ProgramStart::Dos);
+    std::vector<std::string> told = takeKeptToolWrites();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("A program the tool started still runs: what it wrote stays in " +
+                                tmp.string() + "/kolve-view-",
+                            0),
+              0u)
+        << told[0];
+    EXPECT_FALSE(fs::exists(onC("IMAGES/LATER.TXT")));
+
+    writeFile(go, "");
+    // The program is no child of the test's: its end shows as the view's
+    // lock coming free.
+    for (int tries = 0; tries < 500; ++tries) {
+        bool free = true;
+        for (const fs::directory_entry& entry : fs::directory_iterator(tmp)) {
+            int fd = ::open((entry.path() / "use").c_str(), O_RDWR);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) free = false;
+            if (fd >= 0) ::close(fd);
+        }
+        if (free) break;
+        ::usleep(10000);
+    }
+    writeMountingDosBox("exit 0\n");
+    ASSERT_EQ(execProgram("C:\\TOOLS\\XF.COM", ""), ProgramStart::Dos);
+    EXPECT_EQ(readFile(onC("IMAGES/LATER.TXT")), "later\n");
+    EXPECT_TRUE(takeKeptToolWrites().empty());
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 // Eight drives on a DOS tool's line: the whole words that fit reach DOSBox,
