@@ -2,7 +2,8 @@
 // records (15.3 MB) or of 10,000 read from its start, with the name on the
 // last record or on none, alone (in turn with a plain sequential read of the
 // same file, the floor that no lookup can go below) and inside the panel
-// redraw.
+// redraw; and one of 100,000 records ended by CR LF, as a DOS editor leaves
+// them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -42,8 +43,9 @@ class World {
         const fs::path c = root_ / "C";
         fs::create_directories(c);
 
-        write(c / "KOLVE.DAT", Records, 0);
-        write(c / "FEW.DAT", FewRecords, 1);
+        write(c / "KOLVE.DAT", Records, Plain, "\r");
+        write(c / "FEW.DAT", FewRecords, Few, "\r");
+        write(c / "CRLF.DAT", Records, WithLf, "\r\n");
 
         std::string error;
         if (!initDosWorld("C=" + c.string(), c.string(), error)) std::abort();
@@ -59,16 +61,18 @@ class World {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
-    // The file of `records` records, as a host path and as drive C: sees it.
-    const fs::path& hostFile(int records) const { return hostFile_[records == Records ? 0 : 1]; }
-    const char* dosFile(int records) const {
-        return records == Records ? "C:\\KOLVE.DAT" : "C:\\FEW.DAT";
+    // The files: of 100,000 records, of 10,000, of 100,000 ended by CR LF.
+    enum Slot { Plain, Few, WithLf };
+    // A file as a host path and as drive C: sees it.
+    const fs::path& hostFile(Slot slot) const { return hostFile_[slot]; }
+    const char* dosFile(Slot slot) const {
+        return slot == Plain ? "C:\\KOLVE.DAT" : slot == Few ? "C:\\FEW.DAT" : "C:\\CRLF.DAT";
     }
-    std::size_t size(int records) const { return size_[records == Records ? 0 : 1]; }
+    std::size_t size(Slot slot) const { return size_[slot]; }
 
   private:
     // The last record names numbered(records - 1).
-    void write(const fs::path& path, int records, int slot) {
+    void write(const fs::path& path, int records, Slot slot, const char* lineEnd) {
         std::string database = "KOLVE Database File";
         database.resize(150, '.');
         database += "\r\n";
@@ -78,7 +82,7 @@ class World {
             record.resize(18, ' ');
             record += "A COMMENT FOR THIS IMAGE WRITTEN OVER THE YEARS";
             record.resize(152, ' ');
-            database += record + "\r";
+            database += record + lineEnd;
         }
         std::ofstream(path, std::ios::binary) << database;
         hostFile_[slot] = path;
@@ -86,8 +90,8 @@ class World {
     }
 
     fs::path root_;
-    fs::path hostFile_[2];
-    std::size_t size_[2] = {0, 0};
+    fs::path hostFile_[3];
+    std::size_t size_[3] = {0, 0, 0};
 };
 
 World& world() {
@@ -125,10 +129,9 @@ double secondsOf(Action action) {
 // The lookup and the plain read in turn, in every iteration, so that the
 // machine's load of the moment weighs on both alike: the counters give the
 // time of each and their ratio.
-void lookup(benchmark::State& bench, const std::string& name) {
+void lookup(benchmark::State& bench, const std::string& name, World::Slot slot) {
     World& w = world();
-    const int records = static_cast<int>(bench.range(0));
-    state.databasePath = w.dosFile(records);
+    state.databasePath = w.dosFile(slot);
     state.selectedName = name;
     double looked = 0, read = 0;
     for (auto _ : bench) {
@@ -136,7 +139,7 @@ void lookup(benchmark::State& bench, const std::string& name) {
             lookupComment();
             benchmark::DoNotOptimize(state.selectedComment);
         });
-        read += secondsOf([&] { benchmark::DoNotOptimize(readWhole(w.hostFile(records))); });
+        read += secondsOf([&] { benchmark::DoNotOptimize(readWhole(w.hostFile(slot))); });
     }
     const double runs = static_cast<double>(bench.iterations());
     bench.counters["lookup_ms"] = 1e3 * looked / runs;
@@ -144,18 +147,26 @@ void lookup(benchmark::State& bench, const std::string& name) {
     bench.counters["ratio"] = looked / read;
 }
 
+World::Slot slotOf(int records) {
+    return records == Records ? World::Plain : World::Few;
+}
+
 void BM_LookupFoundLast(benchmark::State& bench) {
-    lookup(bench, nameIn(static_cast<int>(bench.range(0)), true));
+    const int records = static_cast<int>(bench.range(0));
+    lookup(bench, nameIn(records, true), slotOf(records));
 }
 void BM_LookupNotFound(benchmark::State& bench) {
-    lookup(bench, MissingName);
+    lookup(bench, MissingName, slotOf(static_cast<int>(bench.range(0))));
+}
+void BM_LookupFoundLastCrLf(benchmark::State& bench) {
+    lookup(bench, nameIn(Records, true), World::WithLf);
 }
 
 // The panel redraw of a cursor key: one image row highlighted, its comment
 // looked up again.
 void panel(benchmark::State& bench, const std::string& name) {
     World& w = world();
-    state.databasePath = w.dosFile(Records);
+    state.databasePath = w.dosFile(World::Plain);
     state.catalogue[1].name = name;
     state.catalogue[1].kind = ImageFile;
     state.catalogue[1].size = 92176;
@@ -166,7 +177,7 @@ void panel(benchmark::State& bench, const std::string& name) {
         drawFileList();
         benchmark::DoNotOptimize(state.selectedComment);
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(Records)));
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * w.size(World::Plain)));
 }
 
 void BM_DrawFileListFoundLast(benchmark::State& bench) {
@@ -180,6 +191,7 @@ void BM_DrawFileListNotFound(benchmark::State& bench) {
 
 BENCHMARK(BM_LookupFoundLast)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupNotFound)->Arg(Records)->Arg(FewRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupFoundLastCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFileListFoundLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFileListNotFound)->Unit(benchmark::kMillisecond);
 

@@ -251,37 +251,41 @@ class LineKey {
     std::uint64_t mask_ = 0;
 };
 
-// Passes over the run of lines at `line` that are `length` bytes long with a
-// lone CR, as the records of a database are, without a search per line:
-// each line's last byte is checked for its CR and then blanked out, after
-// which one search over the whole run finds any CR that would make a line
-// shorter. The blanked bytes lie behind the read position once this returns
-// and are never read again; those of lines still ahead are put back. Returns
-// the first line it did not pass over; `found` tells that the key begins it.
-char* passEqualLines(char* line, const char* end, std::size_t length, const LineKey& key,
-                     bool& found) {
+// Passes over the run of lines at `line` that are `length` bytes long up to
+// and with their CR, as the records of a database are, each ended by a
+// lone CR or by CR LF (`withLf`, as a DOS editor leaves them), without a
+// search per line: each line's CR is checked where it must stand, and the
+// byte after it, and then blanked out, after which one search over the
+// whole run finds any CR that would make a line shorter (an LF is no CR,
+// and a line may hold one). The blanked bytes lie behind the read position
+// once this returns and are never read again; those of lines still ahead
+// are put back. Returns the first line it did not pass over; `found` tells
+// that the key begins it.
+char* passEqualLines(char* line, const char* end, std::size_t length, bool withLf,
+                     const LineKey& key, bool& found) {
+    const std::size_t stride = length + (withLf ? 1 : 0);
     // Each line passed over needs the byte after its CR in the buffer.
-    const std::size_t whole =
-        end - line > 1 ? static_cast<std::size_t>(end - line - 1) / length : 0;
+    const auto held = static_cast<std::size_t>(end - line);
+    const std::size_t whole = held > length ? (held - length - 1) / stride + 1 : 0;
     std::size_t passed = 0;
     found = false;
     for (; passed < whole; ++passed) {
-        char* here = line + passed * length;
+        char* here = line + passed * stride;
         if (key.beginsWide(here)) {
             found = true;
             break;
         }
-        if (here[length - 1] != '\r' || here[length] == '\n') break;
+        if (here[length - 1] != '\r' || (here[length] == '\n') != withLf) break;
         here[length - 1] = ' ';
     }
-    if (const void* stray = std::memchr(line, '\r', passed * length)) {
+    if (const void* stray = std::memchr(line, '\r', passed * stride)) {
         const std::size_t sound =
-            static_cast<std::size_t>(static_cast<const char*>(stray) - line) / length;
-        for (std::size_t i = sound; i < passed; ++i) line[i * length + length - 1] = '\r';
+            static_cast<std::size_t>(static_cast<const char*>(stray) - line) / stride;
+        for (std::size_t i = sound; i < passed; ++i) line[i * stride + length - 1] = '\r';
         found = false;
-        return line + sound * length;
+        return line + sound * stride;
     }
-    return line + passed * length;
+    return line + passed * stride;
 }
 
 }  // namespace
@@ -309,10 +313,11 @@ std::string_view textFindLine(TextFile& f, std::string_view key, std::size_t max
             char* cr = static_cast<char*>(std::memchr(next, '\r', end - next));
             if (!cr || end - cr < 2) break;
             const std::size_t length = static_cast<std::size_t>(cr + 1 - next);
-            next = cr + 1 + (cr[1] == '\n');
+            const bool withLf = cr[1] == '\n';
+            next = cr + 1 + (withLf ? 1 : 0);
             bool found = false;
-            if (cr[1] != '\n' && length > shortestRun)
-                next = passEqualLines(next, end, length, lineKey, found);
+            if (length > shortestRun)
+                next = passEqualLines(next, end, length, withLf, lineKey, found);
             if (found) break;
         }
         s.start = static_cast<std::size_t>(next - base);

@@ -17,23 +17,27 @@ namespace {
 using TextReadTest = KolveTest;
 
 // Records of 152 characters, each ended by a lone CR, behind a header ended
-// by CR LF, as the database keeps them.
-std::string records(int count, int width = 152) {
+// by CR LF, as the database keeps them; or each ended by CR LF, as a DOS
+// editor leaves them.
+std::string records(int count, int width = 152, std::string_view lineEnd = "\r") {
     std::string bytes = "KOLVE Database File" + std::string(131, '.') + "\r\n";
     for (int i = 0; i < count; ++i) {
         std::string record = "GAME" + std::to_string(i) + ".ATR";
         record.resize(static_cast<std::size_t>(width), ' ');
-        bytes += record + "\r";
+        bytes += record;
+        bytes += lineEnd;
     }
     return bytes;
 }
 
-// records(count) with record `index` (its 152 characters and CR) replaced
-// by `bytes`, to break the run of equal lines that the scan passes over at
-// once.
-std::string breakingRecord(int count, int index, std::string_view bytes) {
-    std::string file = records(count);
-    file.replace(152 + 153 * static_cast<std::size_t>(index), 153, bytes);
+// records(count) with record `index` (its 152 characters and line end)
+// replaced by `bytes`, to break the run of equal lines that the scan passes
+// over at once.
+std::string breakingRecord(int count, int index, std::string_view bytes,
+                           std::string_view lineEnd = "\r") {
+    std::string file = records(count, 152, lineEnd);
+    const std::size_t record = 152 + lineEnd.size();
+    file.replace(152 + record * static_cast<std::size_t>(index), record, bytes);
     return file;
 }
 
@@ -120,6 +124,32 @@ TEST_F(TextReadTest, TheScanFindsWhatLineByLineReadingFinds) {
         {"a key shorter than eight characters", records(100), "GAME42", 152,
          "GAME42.ATR" + std::string(142, ' ')},
         {"records too short for a run", records(50, 9), "GAME42.AT", 152, "GAME42.AT"},
+        {"CR LF records: the last", records(3000, 152, "\r\n"), "GAME2999.AT", 152,
+         "GAME2999.ATR" + std::string(140, ' ')},
+        {"CR LF records: none", records(3000, 152, "\r\n"), "NOWHERE.ATR", 152, ""},
+        {"CR LF records: the first of two with the key",
+         breakingRecord(50, 40, padded("GAME30.ATR second") + "\n", "\r\n"), "GAME30.ATR", 152,
+         "GAME30.ATR" + std::string(142, ' ')},
+        {"a lone CR inside a run of CR LF records",
+         breakingRecord(50, 20, padded("GAME20.ATR"), "\r\n"), "GAME30.ATR", 152,
+         "GAME30.ATR" + std::string(142, ' ')},
+        {"a CR inside a CR LF record begins a line",
+         breakingRecord(50, 20, padded("JUNK\rGAME99.ATR") + "\n", "\r\n"), "GAME99.ATR", 152,
+         "GAME99.ATR" + std::string(137, ' ')},
+        {"an LF inside a CR LF record is an ordinary character",
+         breakingRecord(50, 20, padded("GAME20\nGAME98.ATR") + "\n", "\r\n"), "GAME30.ATR", 152,
+         "GAME30.ATR" + std::string(142, ' ')},
+        {"an LF behind a CR LF begins the next line",
+         breakingRecord(50, 20, padded("GAME20.ATR") + "\n\n", "\r\n"), "GAME21.ATR", 152, ""},
+        {"the record behind a CR LF LF",
+         breakingRecord(50, 20, padded("GAME20.ATR") + "\n\n", "\r\n"), "GAME22.ATR", 152,
+         "GAME22.ATR" + std::string(142, ' ')},
+        {"a record without its LF inside a CR LF run",
+         breakingRecord(50, 20, padded("GAME20.ATR"), "\r\n"), "GAME21.ATR", 152,
+         "GAME21.ATR" + std::string(142, ' ')},
+        {"a shorter CR LF record inside a run",
+         breakingRecord(50, 20, "GAME20.ATR short\r\n", "\r\n"), "GAME30.ATR", 152,
+         "GAME30.ATR" + std::string(142, ' ')},
         {"no CR for more than a buffer", std::string(150000, 'q') + "\rTARGET\r", "TARGET", 152,
          "TARGET"},
     };
