@@ -17,6 +17,9 @@
 
 struct SearchState {
     std::shared_ptr<const dospath::Listing> listing;
+    // Each entry's status as the listing's read took it; empty for a
+    // listing kept from before, whose entries are looked at as they come.
+    dospath::ListedStatuses statuses;
     std::string hostDirectory;
     int directoryFd = -1;  // entries are looked at relative to it: no path walk each
     ~SearchState() { letGoOfDirectory(); }
@@ -25,6 +28,7 @@ struct SearchState {
     void letGoOfDirectory() {
         if (directoryFd >= 0) close(directoryFd);
         directoryFd = -1;
+        statuses.clear();
     }
     std::string dosDirectory;                  // full and upper case, ending with '\'
     std::string pattern;                       // the name part, upper case
@@ -51,18 +55,24 @@ std::int32_t cappedSize(off_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
 }
 
-// Fills st from the entry's own status. A directory, as the listing names
-// it, needs none: a search gives it no size, and its attributes follow from
-// its kind and name alone.
-bool statusOf(const SearchState& s, std::size_t index, struct stat& st) {
-    const dospath::ListedName entry = (*s.listing)[index];
-    if (entry.directory) {
-        st.st_mode = S_IFDIR;
-        st.st_size = 0;
-        return true;
+// The entry's kind and size: as the listing's read found them, or looked
+// at now for a listing kept from before. A directory, as the listing names
+// it, needs no look: a search gives it no size, and its attributes follow
+// from its kind and name alone.
+std::uint8_t statusOf(const SearchState& s, std::size_t index, std::int32_t& size) {
+    using dospath::ListedStatuses;
+    if (!s.statuses.empty()) {
+        size = cappedSize(s.statuses.bytes(index));
+        return s.statuses.kind(index);
     }
+    size = 0;
+    const dospath::ListedName entry = (*s.listing)[index];
+    if (entry.directory) return ListedStatuses::Directory;
     const char* host = entry.host.data();  // a listing ends each host name with a zero
-    return fstatat(s.directoryFd, host, &st, 0) == 0;
+    struct stat st;
+    if (fstatat(s.directoryFd, host, &st, 0) != 0) return ListedStatuses::Missing;
+    if (!S_ISDIR(st.st_mode)) size = cappedSize(st.st_size);
+    return ListedStatuses::kindOf(st.st_mode);
 }
 
 // '*' takes the rest of its field, '?' exactly one character.
@@ -83,17 +93,22 @@ void splitName(std::string_view name, std::string_view& base, std::string_view& 
     ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-std::uint8_t attributesOf(const struct stat& st, bool hidden) {
+std::uint8_t attributesOf(std::uint8_t kind, bool hidden) {
+    using dospath::ListedStatuses;
     std::uint8_t attr = 0;
-    if (S_ISDIR(st.st_mode))
-        attr |= AttrDirectory;
-    else if (S_ISREG(st.st_mode))
-        attr |= AttrArchive;
-    else
-        attr |= AttrSystem;  // devices, pipes and sockets are no ordinary files
-    // Read-only is a file's attribute; a directory is never opened for writing.
-    if (!S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        attr |= AttrReadOnly;
+    switch (kind & ~ListedStatuses::NoWriteBit) {
+        case ListedStatuses::Directory:
+            attr |= AttrDirectory;
+            break;
+        case ListedStatuses::File:
+            attr |= AttrArchive;
+            break;
+        default:
+            attr |= AttrSystem;  // devices, pipes and sockets are no ordinary files
+    }
+    // Read-only is a file's attribute; a directory is never opened for
+    // writing, and its kind never has the bit.
+    if ((kind & ListedStatuses::NoWriteBit) != 0) attr |= AttrReadOnly;
     if (hidden) attr |= AttrHidden;
     return attr;
 }
@@ -138,15 +153,16 @@ int step(SearchRec& rec) {
     const dospath::Listing& names = *s.listing;
     while (s.next < names.size()) {
         const std::size_t index = s.next++;
+        s.statuses.passedTo(index);
         const dospath::ListedName entry = names[index];
         if (entry.hidden && !(s.mask & AttrHidden)) continue;
         if (!s.matchesAll && !matchesFields(s.patternBase, s.patternExt, entry.dos)) continue;
-        struct stat st;
-        if (!statusOf(s, index, st)) continue;  // gone, or a link to nothing
-        std::uint8_t attr = attributesOf(st, entry.hidden);
+        std::int32_t size = 0;
+        const std::uint8_t kind = statusOf(s, index, size);
+        if (kind == dospath::ListedStatuses::Missing) continue;
+        const std::uint8_t attr = attributesOf(kind, entry.hidden);
         if (!maskAllows(s.mask, attr)) continue;
-        found(rec, entry.dos, entry.host, static_cast<std::uint32_t>(index + 1), attr,
-              S_ISDIR(st.st_mode) ? 0 : cappedSize(st.st_size));
+        found(rec, entry.dos, entry.host, static_cast<std::uint32_t>(index + 1), attr, size);
         return 0;
     }
     s.letGoOfDirectory();
@@ -169,13 +185,15 @@ int findFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
     std::string directory = dosworld::fullPath(pattern.substr(0, nameStart));
     if (directory.back() != '\\') directory.push_back('\\');
     if (dosworld::resolve(directory, s->hostDirectory) != 0) return ErrPathNotFound;
-    s->listing = dospath::listingOf(s->hostDirectory);
+    for (char c : pattern.substr(nameStart)) s->pattern.push_back(dospath::upperAscii(c));
+    s->matchesAll = s->pattern == "*.*";
+    // A search of every entry looks at each of them: their statuses are
+    // taken as the folder is read, when it is read anew.
+    s->listing = dospath::listingOf(s->hostDirectory, s->matchesAll ? &s->statuses : nullptr);
     if (!s->listing) return ErrPathNotFound;
     s->directoryFd = open(s->hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->directoryFd < 0) return ErrPathNotFound;
     s->dosDirectory = expandPath(directory);
-    for (char c : pattern.substr(nameStart)) s->pattern.push_back(dospath::upperAscii(c));
-    s->matchesAll = s->pattern == "*.*";
     splitName(s->pattern, s->patternBase, s->patternExt);
     s->mask = attr;
     s->dotsLeft = s->dosDirectory.size() > 3 ? 2 : 0;  // a drive root has no "." and ".."
@@ -228,5 +246,6 @@ std::uint8_t getAttributes(std::string_view path) {
     if (stat(host.c_str(), &st) != 0) return 0;
     std::string_view name =
         full.size() > 3 ? std::string_view(host).substr(host.rfind('/') + 1) : std::string_view();
-    return attributesOf(st, !name.empty() && name[0] == '.' && name != "." && name != "..");
+    return attributesOf(dospath::ListedStatuses::kindOf(st.st_mode),
+                        !name.empty() && name[0] == '.' && name != "." && name != "..");
 }

@@ -261,6 +261,40 @@ std::vector<NameKey> assignNames(const HostNames& hosts) {
     return all;
 }
 
+// The statuses of a directory's entries in the order it was read: each
+// taken right after its name, while the host has the entry at hand.
+struct ReadStatuses {
+    std::vector<std::uint8_t> kinds;
+    std::vector<std::uint32_t> sizes;
+
+    // The entry named in a directory open at `directory`; links are
+    // followed, as a program opening it would. A directory, as the listing
+    // names it, needs no look.
+    void take(int directory, const char* name, bool isDirectory) {
+        std::uint8_t kind = ListedStatuses::Directory;
+        std::uint32_t size = 0;
+        struct stat st;
+        if (!isDirectory && fstatat(directory, name, &st, 0) != 0) {
+            kind = ListedStatuses::Missing;
+        } else if (!isDirectory) {
+            kind = ListedStatuses::kindOf(st.st_mode);
+            if (!S_ISDIR(st.st_mode))
+                size = static_cast<std::uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));
+        }
+        kinds.push_back(kind);
+        sizes.push_back(size);
+    }
+    // The statuses in the order of the names: that of the entry each key names.
+    void intoNameOrder(const std::vector<NameKey>& keys, ListedStatuses& statuses) {
+        statuses.make(keys.size());
+        if (!statuses.empty())
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                statuses.set(k, kinds[keys[k].entry], sizes[keys[k].entry]);
+        std::vector<std::uint8_t>().swap(kinds);
+        std::vector<std::uint32_t>().swap(sizes);
+    }
+};
+
 ListingObserver listingObserver = nullptr;
 
 int observe(std::size_t entriesRead) {
@@ -271,11 +305,12 @@ int observe(std::size_t entriesRead) {
 
 // A read that fails part way gives no listing: a folder shown with some of
 // its entries missing would look whole.
-std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
+std::shared_ptr<Listing> readListing(const std::string& hostDirectory, ListedStatuses* statuses) {
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return nullptr;
     HostNames hosts;
     std::vector<bool> directories;
+    ReadStatuses read;
     // A directory's size is at least the bytes of its names on most file
     // systems: room taken once keeps a large folder's names from being
     // copied as the text grows (room not written to costs no memory).
@@ -295,7 +330,9 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         hosts.add(entry->d_name);
-        directories.push_back(entry->d_type == DT_DIR);
+        const bool directory = entry->d_type == DT_DIR;
+        directories.push_back(directory);
+        if (statuses) read.take(dirfd(dir), entry->d_name, directory);
         failure = observe(hosts.size());
     }
     closedir(dir);
@@ -304,6 +341,7 @@ std::shared_ptr<Listing> readListing(const std::string& hostDirectory) {
         return nullptr;
     }
     const std::vector<NameKey> keys = assignNames(hosts);
+    if (statuses) read.intoNameOrder(keys, *statuses);
     auto listing = std::make_shared<Listing>();
     listing->entries.resize(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {

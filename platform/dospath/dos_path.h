@@ -105,10 +105,60 @@ struct Listing {
     // first use, since the catalogue of a large folder never needs them.
     mutable std::vector<std::uint32_t> byHost;
 };
+// The status of each entry as the read of a listing found it, in the
+// listing's order, for a caller that looks at every entry next: the entries
+// are looked at in the folder's own order while the host has each at hand,
+// not one by one afterwards in the order of their names. The statuses are
+// kept in memory of their own, which a caller going through them in order
+// hands back as it goes: they never add to the memory of what it makes of
+// them.
+class ListedStatuses {
+  public:
+    enum Kind : std::uint8_t {
+        Missing = 0,  // gone, or a link to nothing
+        Directory = 1,
+        File = 2,        // an ordinary file
+        Other = 3,       // a device, a pipe, a socket
+        NoWriteBit = 4,  // added to the kind: nobody may write to it
+    };
+    // The kind of a status's st_mode.
+    static std::uint8_t kindOf(unsigned mode);
+
+    ListedStatuses() = default;
+    ListedStatuses(ListedStatuses&& other) noexcept { *this = std::move(other); }
+    ListedStatuses& operator=(ListedStatuses&& other) noexcept;
+    ~ListedStatuses() { clear(); }
+
+    bool empty() const { return count_ == 0; }
+    std::uint8_t kind(std::size_t i) const { return kinds_[i]; }
+    std::uint32_t bytes(std::size_t i) const { return sizes_[i]; }  // 0 for a directory
+    // The statuses before entry i are not asked for again.
+    void passedTo(std::size_t i);
+    void clear();
+
+    // Room for `count` statuses, each then set once.
+    void make(std::size_t count);
+    void set(std::size_t i, std::uint8_t kind, std::uint32_t bytes) {
+        kinds_[i] = kind;
+        sizes_[i] = bytes;
+    }
+
+  private:
+    std::size_t count_ = 0;
+    std::uint8_t* kinds_ = nullptr;   // the area's start
+    std::uint32_t* sizes_ = nullptr;  // bytes, at most 4 GiB - 1; from a page in the area
+    // Where each part's memory is still held, from a page's start on.
+    char* kindsHeld_ = nullptr;
+    char* sizesHeld_ = nullptr;
+};
+
 // The listing of a host directory, read in one pass or taken from the cache
 // when the directory has not changed since; null when it cannot be read.
-// The listing stays valid for as long as the pointer is held.
-std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory);
+// The listing stays valid for as long as the pointer is held. With
+// `statuses`, a listing read anew gives each entry's status too (a listing
+// from the cache gives none: its entries' statuses may have changed since).
+std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory,
+                                         ListedStatuses* statuses = nullptr);
 // Drops every cached listing (after the layer itself changed a directory).
 void forgetListings();
 

@@ -112,7 +112,9 @@ void makeRoom(ListingCache& c, const std::string& kept) {
 
 }  // namespace
 
-std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
+std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory,
+                                         ListedStatuses* statuses) {
+    if (statuses) statuses->clear();
     DirectoryStamp stamp;
     if (!stampOf(hostDirectory, stamp)) return nullptr;
     ListingCache& c = cache();
@@ -127,7 +129,7 @@ std::shared_ptr<const Listing> listingOf(const std::string& hostDirectory) {
     // after, so that the peak is what is held, not what was held once.
     const bool large = stamp.size >= LargeDirectoryBytes;
     if (large) giveBackFreeMemory();
-    std::shared_ptr<const Listing> listing = readListing(hostDirectory);
+    std::shared_ptr<const Listing> listing = readListing(hostDirectory, statuses);
     if (large) giveBackFreeMemory();
     if (!listing) return nullptr;
     if (settled(stamp.modified) && settled(stamp.changed)) {

@@ -9,8 +9,10 @@
 
 namespace dospath {
 
-// One pass over the directory: every entry with its 8.3 name; null when it
-// cannot be read, or its read fails part way.
-std::shared_ptr<Listing> readListing(const std::string& hostDirectory);
+// One pass over the directory: every entry with its 8.3 name, and with
+// `statuses` its status; null when it cannot be read, or its read fails
+// part way.
+std::shared_ptr<Listing> readListing(const std::string& hostDirectory,
+                                     ListedStatuses* statuses = nullptr);
 
 }  // namespace dospath

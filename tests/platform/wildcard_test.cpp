@@ -8,9 +8,19 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {
+
+// The seam's say on each entry a listing reads: once `entriesToRead`
+// entries are read, `afterwards` runs, before the listing is done.
+int entriesToRead = 0;
+void (*afterwards)() = nullptr;
+int onListedEntry(FaultPoint point) {
+    if (point == FaultPoint::ListEntry && afterwards && --entriesToRead == 0) afterwards();
+    return 0;
+}
 
 class WildcardTest : public KolveTest {
   protected:
@@ -139,6 +149,61 @@ TEST_F(WildcardTest, ASearchTellsDirectoriesFilesAndLinksApart) {
         {"LOCKED", AttrDirectory, 0}, {"TODIR", AttrDirectory, 0}, {"TOFILE.ATR", AttrArchive, 720},
     };
     EXPECT_EQ(seen, expected);
+}
+
+// A search of every entry takes each one's status as the folder is read, in
+// the folder's order: a file gone by the time the search hands it out is
+// still reported as the read met it.
+TEST_F(WildcardTest, ASearchOfEveryEntryTakesEachStatusAsTheFolderIsRead) {
+    // A drive's root: the search lists no folder above it.
+    static std::filesystem::path folder;
+    folder = root() / "D";
+    mapDrives("D=" + folder.string());
+    static const std::vector<std::string> files = {"A.ATR", "B.ATR", "C.XFD"};
+    for (const std::string& name : files) writeFile(folder / name, std::string(300, 'x'));
+    chmod((folder / "B.ATR").c_str(), 0444);
+    entriesToRead = 1 + static_cast<int>(files.size());  // the listing's start and each entry
+    afterwards = [] {
+        for (const std::string& name : files) std::filesystem::remove(folder / name);
+    };
+    setFaultHook(onListedEntry);
+    SearchRec rec;
+    std::vector<std::tuple<std::string, int, std::int32_t>> seen;
+    for (int found = findFirst("D:\\*.*", AttrArchive, rec); found == 0; found = findNext(rec))
+        seen.emplace_back(rec.name, rec.attr, rec.size);
+    setFaultHook(nullptr);
+    afterwards = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(folder / "A.ATR")) << "removed while the listing ran";
+    const std::vector<std::tuple<std::string, int, std::int32_t>> expected = {
+        {"A.ATR", AttrArchive, 300},
+        {"B.ATR", AttrArchive | AttrReadOnly, 300},
+        {"C.XFD", AttrArchive, 300},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// A listing kept from before holds no statuses: a file that changed since
+// without a change to its folder is seen as it is now.
+TEST_F(WildcardTest, ASearchOfAKeptListingSeesEachFileAsItIsNow) {
+    writeFile(onC("GAMES/A.ATR"), std::string(300, 'x'));
+    writeFile(onC("GAMES/B.ATR"), std::string(300, 'x'));
+    usleep(100'000);  // settled: the listing is kept
+    auto search = [] {
+        std::vector<std::tuple<std::string, int, std::int32_t>> seen;
+        SearchRec rec;
+        for (int found = findFirst("C:\\GAMES\\*.*", AttrArchive, rec); found == 0;
+             found = findNext(rec))
+            seen.emplace_back(rec.name, rec.attr, rec.size);
+        return seen;
+    };
+    search();
+    writeFile(onC("GAMES/A.ATR"), std::string(720, 'x'));
+    chmod(onC("GAMES/B.ATR").c_str(), 0444);
+    const std::vector<std::tuple<std::string, int, std::int32_t>> expected = {
+        {"A.ATR", AttrArchive, 720},
+        {"B.ATR", AttrArchive | AttrReadOnly, 300},
+    };
+    EXPECT_EQ(search(), expected);
 }
 
 TEST_F(WildcardTest, AFileAbove2GiBReportsTheLargestSize) {
