@@ -391,10 +391,12 @@ TEST_F(FullNamesTest, WhenNothingHoldsWhatWasTypedTheScreenSaysSo) {
     const int pitfall = rowOfHost("Pitfall II - Lost Caverns (1984)(Activision).atr");
     EXPECT_EQ(screenText(3, FirstRow + pitfall - 1, 2), "\xAF\xAF") << "where LOST took it";
 
+    // Characters that no temporary folder's name holds: the drive's row
+    // names the folder of drive C:, whose last six characters are random.
     state.listCursor = static_cast<std::int16_t>(game);
-    type("zq");
+    type("#=");
     EXPECT_THROW(showFullNames(), KeyScriptEnded);
-    EXPECT_CELLS(4, 23, "No name holds \"ZQ\"; the highlight stays.", LightRed, Black);
+    EXPECT_CELLS(4, 23, "No name holds \"#=\"; the highlight stays.", LightRed, Black);
     EXPECT_EQ(screenText(3, FirstRow + game - 1, 2), "\xAF\xAF");
 
     const std::string down{'\0', static_cast<char>(ScanDown)};
