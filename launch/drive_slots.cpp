@@ -57,6 +57,9 @@ void clearSlotStatuses() {
 bool exchangeSlots(int first, int second) {
     if (!isSlotNumber(first) || !isSlotNumber(second)) return false;
     std::swap(state.slots[first], state.slots[second]);
+    // Each image keeps its hold, so that unmounting one drive lets go of
+    // that drive's image and no other.
+    exchangeHolds(first, second);
     return true;
 }
 

@@ -82,6 +82,8 @@ std::string hostPathOf(std::string_view dosPath);
 constexpr int HolderHome = 0;
 void holdPath(int holder, std::string_view dosPath);
 void releasePath(int holder);
+// Two holders trade what they hold, as two drives trade their images.
+void exchangeHolds(int first, int second);
 
 // ---- Drives and directories --------------------------------------------
 

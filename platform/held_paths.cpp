@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/dos.h"
 #include "platform/dos_world.h"
@@ -90,6 +91,11 @@ void holdPath(int holder, std::string_view dosPath) {
 
 void releasePath(int holder) {
     if (holder >= 0 && holder < Holders) holds[static_cast<std::size_t>(holder)] = Hold{};
+}
+
+void exchangeHolds(int first, int second) {
+    if (first < 0 || first >= Holders || second < 0 || second >= Holders) return;
+    std::swap(holds[static_cast<std::size_t>(first)], holds[static_cast<std::size_t>(second)]);
 }
 
 namespace dosworld {

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "database/database.h"
+#include "launch/disk_sets.h"
 #include "launch/launch.h"
 #include "platform/dos.h"
 #include "platform/dospath/dos_path.h"
@@ -227,3 +228,42 @@ TEST_F(HeldHomeTest, AHomeFolderPutInPlaceOfTheOldOneCountsAsRemoved) {
 }
 
 }  // namespace
+
+// X trades two drives' images and their holds with them: unmounting one of
+// them afterwards lets go of that drive's image only, and the other is
+// still never taken for a file put in its place. Before, the hold stayed
+// with the drive number, and the unmount let go of the other image.
+TEST_F(HeldPathsTest, ExchangedDrivesKeepTheirImagesHeld) {
+    writeFile(onC("GAMES/Pitfall II B.atr"), BytesB);
+    writeFile(onC("GAMES/OTHER.ATR"), BytesOther);
+    mountFromGames(onC("GAMES/Pitfall II B.atr"));
+    state.slots[2] = state.slots[1];
+    holdPath(2, "C:\\GAMES\\OTHER.ATR");
+    state.slots[2].label = "OTHER.ATR";
+    ASSERT_TRUE(exchangeSlots(1, 2));
+    ASSERT_EQ(state.slots[1].label.view(), "OTHER.ATR");
+    unmountSlot(1);
+
+    replaceWith(onC("GAMES/Pitfall II B.atr"), BytesOther);
+    launchTool(ToolXlit);
+    std::vector<ToolRun> runs = readToolRuns(root() / "record.txt");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].files.empty()) << "another file was staged for D2:";
+}
+
+// A drive loaded from a disk set is held as a mounted one is. Before, a
+// load set the drive without holding it, so that a file put in its place
+// afterwards was staged for it.
+TEST_F(HeldPathsTest, ADriveLoadedFromADiskSetIsHeld) {
+    writeFile(onC("GAMES/GAME.ATR"), BytesB);
+    DiskSet set{"SET",
+                {"C:\\GAMES\\GAME.ATR", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!",
+                 "Empty!"}};
+    ASSERT_TRUE(loadDiskSet(set).empty());
+    ASSERT_EQ(state.slots[1].label.view(), "GAME.ATR");
+    replaceWith(onC("GAMES/GAME.ATR"), BytesOther);
+    launchTool(ToolXlit);
+    std::vector<ToolRun> runs = readToolRuns(root() / "record.txt");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].files.empty()) << "another file was staged for D1:";
+}
