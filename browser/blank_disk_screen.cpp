@@ -15,8 +15,9 @@
 namespace {
 
 constexpr int BoxLeft = 14, BoxTop = 6, BoxRight = 66, BoxBottom = 20;
-constexpr int NameColumn = 22, NameRow = 8;  // the field draws 44 cells: to column 65
-constexpr int NameLength = 12;               // an 8.3 name
+constexpr int FrameTop = 4, FrameBottom = 22;  // the main screen's frame
+constexpr int NameColumn = 22, NameRow = 8;    // the field draws 44 cells: to column 65
+constexpr int NameLength = 12;                 // an 8.3 name
 constexpr int FirstKindRow = 10;
 constexpr int FormatRow = 15;
 constexpr int HintRow = 17;
@@ -69,8 +70,13 @@ void drawKinds(const Choice& choice) {
     put(InsideColumn + 24, FormatRow, choice.formatted ? "Yes" : "No ", Cyan);
 }
 
+// The box stands alone between the title and the option panel: nothing of
+// the list or the panels it would cover in part stays around it.
 void drawBlankDiskBox() {
     setBackground(Black);
+    setTextColour(White);
+    for (int row = FrameTop; row <= FrameBottom; ++row) putBlanks(1, row, ScreenColumns);
+    clearWideColumns();
     drawBox(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
     put(BoxLeft + 3, BoxTop, "New Blank Disk:", Yellow);
     put(InsideColumn, NameRow, "N", LightRed);

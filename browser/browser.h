@@ -21,6 +21,9 @@ void drawListingNotice(std::string_view directory, std::size_t entriesRead);
 // below the Drives box the highlighted entry's host name when its DOS
 // name is an alias, else the SHIFT/ALT keys.
 void drawFileList();
+// Row 19 alone, as drawFileList leaves it: the highlighted alias's host
+// name, or the SHIFT and ALT keys.
+void drawHostNameRow();
 // The host name of catalogue row `index` as cells: an image's or folder's
 // own name on the host, a drive's host folder, ".." as it is.
 std::string hostNameOfRow(int index);

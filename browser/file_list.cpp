@@ -95,22 +95,6 @@ void drawImagePanel(const CatalogueEntry& image) {
     drawComment();
 }
 
-// An alias says little: the name it stands for takes the row of the SHIFT
-// and ALT keys while its entry is highlighted, cut in the middle where it
-// is longer than the inner boxes are wide.
-void drawHostNameRow() {
-    const int index = state.listTop + state.listCursor;
-    if (catalogueIsEmpty() || !rowHasAlias(index)) {
-        drawUnmountHint();
-        return;
-    }
-    setTextColour(White);
-    putBlanks(HostNameColumn - 2, HostNameRow, HostNameWidth + 4);
-    put(HostNameColumn, HostNameRow,
-        cutInTheMiddle(hostNameOfRow(index), static_cast<std::size_t>(HostNameWidth)), Cyan);
-    setTextColour(White);
-}
-
 void drawDrivePanel(const CatalogueEntry& drive) {
     int number = drive.name.byte(0) - 64;
     std::int32_t size = diskSize(number);
@@ -192,6 +176,22 @@ bool folderOpens(std::string_view directory) {
     readWholeKey();
     fullRedraw();
     return false;
+}
+
+// An alias says little: the name it stands for takes the row of the SHIFT
+// and ALT keys while its entry is highlighted, cut in the middle where it
+// is longer than the inner boxes are wide.
+void drawHostNameRow() {
+    const int index = state.listTop + state.listCursor;
+    if (catalogueIsEmpty() || !rowHasAlias(index)) {
+        drawUnmountHint();
+        return;
+    }
+    setTextColour(White);
+    putBlanks(HostNameColumn - 2, HostNameRow, HostNameWidth + 4);
+    put(HostNameColumn, HostNameRow,
+        cutInTheMiddle(hostNameOfRow(index), static_cast<std::size_t>(HostNameWidth)), Cyan);
+    setTextColour(White);
 }
 
 // A box like the Save Changes one, over the middle of the main screen.

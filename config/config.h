@@ -16,6 +16,9 @@ void setDefaultPaths();
 std::string homeConfigurationFile();
 void saveConfiguration(std::string_view fileName);
 void reloadConfiguration();
+// The start folder KOLVE.CFG in the home directory keeps, with its final
+// backslash; empty when there is no such file of this version.
+std::string savedStartFolder();
 
 // The start-up probe: home directory, drives, where KOLVE.DAT lives.
 void probeEnvironment();

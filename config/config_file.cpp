@@ -133,6 +133,22 @@ void saveConfiguration(std::string_view fileName) {
     textClose(file);
 }
 
+std::string savedStartFolder() {
+    const std::string fileName = homeConfigurationFile();
+    SearchRec found;
+    if (findFirst(fileName, AttrArchive, found) != 0) return {};
+    TextFile file;
+    textOpenRead(file, fileName);
+    std::string folder;
+    if (textRead(file, LineLimit) == KolveVersionLine) {
+        for (int line = 1; line <= 11; ++line) textSkipLine(file);  // past its ends
+        folder = textRead(file, LineLimit);
+        if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    }
+    textClose(file);
+    return folder;
+}
+
 // Without a file in the home directory (started through PATH from elsewhere
 // and never saved) the values in memory are all there is; the editor then
 // works on those instead of the program ending.

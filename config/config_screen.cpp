@@ -5,9 +5,11 @@
 #include "core/entry_fields.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
+#include "core/shown_text.h"
 #include "launch/tools.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dospath/upper_case.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -27,6 +29,8 @@ constexpr int CableFieldBlanks = 20;
 constexpr int FirstToolLabelRow = 6;
 constexpr int RowsPerPath = 3;
 constexpr int StartDirectoryRow = 19;
+constexpr int StartFolderNoteRow = 20;
+constexpr std::size_t NoteWidth = 49;  // up to the box's inner edge
 static_assert(FirstToolLabelRow + ToolCount * RowsPerPath < StartDirectoryRow);
 
 int toolLabelRow(Tool tool) {
@@ -148,6 +152,33 @@ void editStartDirectory() {
     state.browseDrive = state.browseDirectory.first(2);
 }
 
+bool sameFolder(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (dospath::upperAscii(a[i]) != dospath::upperAscii(b[i])) return false;
+    return true;
+}
+
+// Field 5 holds the folder the list shows now, which Y keeps as the start
+// folder; the row below says whether it is the one kept already, and names
+// that one when it is not.
+void drawStartFolderNote(std::string_view saved, bool typed) {
+    setTextColour(White);
+    putBlanks(ValueColumn, StartFolderNoteRow, NoteWidth);
+    std::string note;
+    if (saved.empty()) {
+        note = "(no start folder is saved yet)";
+    } else if (sameFolder(saved, state.browseDirectory.view())) {
+        note = "(the saved start folder)";
+    } else {
+        note = typed ? "(as typed; saved: " : "(the folder shown now; saved: ";
+        const std::size_t room = NoteWidth - note.size() - 1;
+        note += cutInTheMiddle(saved, room) + ")";
+    }
+    put(ValueColumn, StartFolderNoteRow, note, White);
+    setTextColour(LightMagenta);  // the fields write in the values' colour
+}
+
 }  // namespace
 
 void drawConfigurationScreen() {
@@ -166,10 +197,13 @@ void drawConfigurationScreen() {
 
 void runConfigurationEditor() {
     setCursorShape(CursorHidden);
+    const std::string saved = savedStartFolder();
+    bool typed = false;
     state.lastKey = '~';
     state.lastScan = -1;
     while (state.lastKey != KeyEscape) {
         drawConfigurationScreen();
+        drawStartFolderNote(saved, typed);
         readCommandKey();
         switch (state.lastKey) {
             case 'C':
@@ -180,6 +214,7 @@ void runConfigurationEditor() {
                 break;
             case '5':
                 editStartDirectory();
+                typed = true;
                 break;
             default:
                 editToolPath(state.lastKey);

@@ -21,6 +21,23 @@ bool isAliasOf(std::string_view dosName, std::string_view hostName) {
     return false;
 }
 
+std::string aliasedHostName(std::string_view dosName) {
+    if (dosName.empty() || dosName == "..") return {};
+    std::string host;
+    if (const SearchState* search = state.catalogue.search())
+        host = cp437CellsOfUtf8(listedHostName(*search, dosName));
+    if (host.empty()) host = hostNameOf(std::string(state.browseDirectory.view()).append(dosName));
+    return isAliasOf(dosName, host) ? host : std::string();
+}
+
+std::string shownPath(std::string_view dosPath) {
+    const std::size_t cut = dosPath.rfind('\\');
+    if (cut == std::string_view::npos || cut + 1 == dosPath.size()) return std::string(dosPath);
+    const std::string host = hostNameOf(dosPath);
+    if (host.empty() || !isAliasOf(dosPath.substr(cut + 1), host)) return std::string(dosPath);
+    return std::string(dosPath.substr(0, cut + 1)) + host;
+}
+
 std::string slotHostName(int slot) {
     const DriveSlot& drive = state.slots[static_cast<std::size_t>(slot)];
     const std::string label(drive.label.view());

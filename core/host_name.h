@@ -20,3 +20,13 @@ bool isAliasOf(std::string_view dosName, std::string_view hostName);
 // ("Empty!", "Physical!", an 8.3 name), or the host name its alias stands
 // for.
 std::string slotHostName(int slot);
+
+// The host name of the entry of the folder listed that answers to this DOS
+// name, when that name is an alias of it; empty otherwise (no such entry,
+// or a name that is its own).
+std::string aliasedHostName(std::string_view dosName);
+
+// A DOS path as the user knows it: its last part's host name in place of
+// an alias (C:\ATARI\IMAGES\Pitfall II (1984).atr); any other path, and
+// "Empty!" or "Physical!", as it stands.
+std::string shownPath(std::string_view dosPath);

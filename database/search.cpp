@@ -4,6 +4,7 @@
 
 #include "core/command_key.h"
 #include "core/entry_fields.h"
+#include "core/host_name.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
 #include "core/shown_text.h"
@@ -22,6 +23,7 @@ constexpr int FieldRow = 9;
 constexpr int FieldWidth = 44;
 constexpr int SearchMaxLength = 43;
 constexpr int NameRow = 12;
+constexpr int HostNameRow = 13;  // up to column 70, inside the frame
 constexpr int FirstCommentRow = 14;
 constexpr int CommentRows = 3;
 constexpr int CommentWidth = 44;
@@ -109,9 +111,21 @@ void putShown(int column, int row, std::string_view line, std::size_t from, int 
     writeShown(line.substr(from, static_cast<std::size_t>(width)));
 }
 
+// An image of the folder listed under an alias is named under its DOS name
+// by the name the user knows it by; a hit for any other name leaves the row
+// blank.
+void drawHostName(std::string_view line) {
+    std::string_view name = line.substr(NameColumn, std::min(NameLength, line.size()));
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    setTextColour(White);
+    putBlanks(FieldColumn, HostNameRow, FieldWidth + 4);
+    put(FieldColumn, HostNameRow, cutInTheMiddle(aliasedHostName(name), FieldWidth + 4), Cyan);
+}
+
 // Shows the hit and waits for the whole key: true when it is ESC.
 bool showHit(std::string_view line) {
     putShown(FieldColumn, NameRow, line, NameColumn, static_cast<int>(NameLength));
+    drawHostName(line);
     for (int row = 0; row < CommentRows; ++row)
         putShown(FieldColumn, FirstCommentRow + row, line,
                  CommentColumn + static_cast<std::size_t>(row * CommentWidth), CommentWidth);

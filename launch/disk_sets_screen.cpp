@@ -7,18 +7,22 @@
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
+#include "core/host_name.h"
 #include "core/key_hint.h"
 #include "core/launcher_state.h"
+#include "core/shown_text.h"
 #include "launch/disk_sets.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr int BoxLeft = 3, BoxTop = 4, BoxRight = 77, BoxBottom = 21;
+// The box covers the main screen's frame, rows 4 to 22, whole: nothing of
+// the list or the panels stays beside it.
+constexpr int BoxLeft = 3, BoxTop = 4, BoxRight = 77, BoxBottom = 22;
 constexpr int ListColumn = 5, FirstListRow = 6, ListRows = 12;
 constexpr int DriveColumn = 33;
-constexpr int DriveWidth = BoxRight - DriveColumn - 1;
+constexpr std::size_t DriveWidth = BoxRight - DriveColumn - 1;
 constexpr int HintRow = 19;
 constexpr int MessageRow = 20;
 constexpr int InsideColumn = BoxLeft + 2;
@@ -54,11 +58,12 @@ void drawHint() {
 }
 
 // A drive that the last load left empty is shown in light red, with why
-// at the end of its line.
+// at the end of its line. An image is named by its host name where its
+// DOS name is an alias, cut in the middle where the line is short.
 void drawDrives(const SetsView& view) {
     setTextColour(White);
     for (int slot = 1; slot <= 8; ++slot)
-        putBlanks(DriveColumn, FirstListRow + slot - 1, DriveWidth);
+        putBlanks(DriveColumn, FirstListRow + slot - 1, static_cast<int>(DriveWidth));
     const DiskSet* chosen = chosenSet(view);
     if (!chosen) return;
     const DiskSet& set = *chosen;
@@ -67,8 +72,9 @@ void drawDrives(const SetsView& view) {
         std::string why;
         for (const LeftEmpty& left : view.leftEmpty)
             if (left.slot == slot) why = " (" + left.reason + ")";
-        line += set.drives[static_cast<std::size_t>(slot - 1)];
-        line.resize(std::min(line.size(), static_cast<std::size_t>(DriveWidth) - why.size()));
+        const std::size_t used = line.size() + why.size();
+        const std::size_t room = used < DriveWidth ? DriveWidth - used : 0;
+        line += cutInTheMiddle(shownPath(set.drives[static_cast<std::size_t>(slot - 1)]), room);
         put(DriveColumn, FirstListRow + slot - 1, line + why, why.empty() ? White : LightRed);
     }
 }
@@ -105,6 +111,7 @@ void drawFileState(const SetsView& view) {
 
 void drawSetsBox(const SetsView& view) {
     setBackground(Black);
+    clearWideColumns();
     drawBox(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
     put(BoxLeft + 3, BoxTop, "Disk Sets:", Yellow);
     drawHint();

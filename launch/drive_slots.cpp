@@ -4,9 +4,13 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 
 namespace {
+
+// Below the Drives box, where the main screen has the SHIFT and ALT keys.
+constexpr int PromptColumn = 23, PromptRow = 19, PromptWidth = 50;
 
 bool isSlotNumber(int slot) {
     return slot >= 1 && slot <= 8;
@@ -16,6 +20,24 @@ bool isSlotNumber(int slot) {
 int readSlotKey() {
     const KeyValue key = readWholeKey();
     return !key.extended && key.ch >= '1' && key.ch <= '8' ? key.ch - '0' : 0;
+}
+
+// While X waits, the row below the Drives box says for what: "Swap D?:
+// with D?:", the first drive filled in once its digit is typed.
+void drawExchangePrompt(int first) {
+    setBackground(Black);
+    setTextColour(White);
+    putBlanks(PromptColumn - 2, PromptRow, PromptWidth + 4);
+    const char drive[2] = {first == 0 ? '?' : static_cast<char>('0' + first), 0};
+    put(PromptColumn, PromptRow, "Swap D", White);
+    put(PromptColumn + 6, PromptRow, drive, first == 0 ? LightRed : White);
+    put(PromptColumn + 7, PromptRow, ": with D", White);
+    put(PromptColumn + 15, PromptRow, "?", LightRed);
+    put(PromptColumn + 16, PromptRow, ":   ", White);
+    put(PromptColumn + 20, PromptRow, "1", LightRed);
+    put(PromptColumn + 21, PromptRow, " to ", White);
+    put(PromptColumn + 25, PromptRow, "8", LightRed);
+    put(PromptColumn + 26, PromptRow, "; any other key cancels", White);
 }
 
 }  // namespace
@@ -63,9 +85,14 @@ bool exchangeSlots(int first, int second) {
     return true;
 }
 
+// The prompt is gone once the keys are read: the caller draws that row of
+// the main screen again, whether the drives were swapped or not.
 bool exchangeSlotsByKeys() {
+    drawExchangePrompt(0);
     const int first = readSlotKey();
-    if (first == 0) return false;
+    if (first == 0) return true;
+    drawExchangePrompt(first);
     const int second = readSlotKey();
-    return second != 0 && exchangeSlots(first, second);
+    if (second != 0) exchangeSlots(first, second);
+    return true;
 }

@@ -17,7 +17,8 @@ void clearSlotStatuses();
 // result of the last check with it.
 bool exchangeSlots(int first, int second);
 // After X: two digits 1 to 8 name the drives to exchange; any other key,
-// first or second, cancels and is used up.
+// first or second, cancels and is used up. The row below the Drives box
+// says what is waited for meanwhile; the caller draws it again after.
 bool exchangeSlotsByKeys();
 
 // F1 to F4: the check, the command line, then the refusal screen or the run.
@@ -31,13 +32,14 @@ void addXformerArguments();
 void addSio2pcArguments();
 void addApeArguments();
 void buildXlitArguments();
-void spawnTool();
+void spawnTool(Tool tool);
 void spawnXlit();
 
 // Under the "Spawning:" line. False, once the user has read why, when the
-// program cannot be started; a DOS program whose command line cannot hold
-// every drive is told which are left off, and the user reads that first.
-bool readyToStart();
+// program cannot be started. The user reads first which mounted drives the
+// tool's command line does not take (SIO2PC's has D1: to D4:), and which a
+// DOS program's command line cannot hold.
+bool readyToStart(Tool tool);
 // After the run: where what a DOS tool wrote was kept when it could not go
 // in its place, and why the tool did not start, if it did not; the user
 // reads it before the main screen comes back.

@@ -127,5 +127,5 @@ void launchTool(Tool tool) {
     else if (toolRow(tool).stagesCopies)
         spawnXlit();
     else
-        spawnTool();
+        spawnTool(tool);
 }

@@ -36,8 +36,8 @@ void returnHome() {
 
 // The child gets the terminal, and the handlers it would find without KOLVE,
 // for the length of its run only; the user hears why one did not start.
-void runLaunchProgram() {
-    if (!readyToStart()) return;
+void runLaunchProgram(Tool tool) {
+    if (!readyToStart(tool)) return;
     swapVectors();
     ProgramStart outcome = execProgram(state.launchProgram, state.launchArguments);
     swapVectors();
@@ -90,7 +90,7 @@ void stageImages() {
 
 // PC XFormer, SIO2PC and A.P.E run in the browse directory, where the
 // images they are given were most likely mounted from.
-void spawnTool() {
+void spawnTool(Tool tool) {
     setBackground(Black);
     clearScreen();
     gotoXY(1, 2);
@@ -101,7 +101,7 @@ void spawnTool() {
     writeText(state.launchArguments);
 
     enterThroughShell(state.browseDrive, state.browseDirectory);
-    runLaunchProgram();
+    runLaunchProgram(tool);
     returnHome();
     setCursorShape(CursorHidden);
 }
@@ -136,7 +136,7 @@ void spawnXlit() {
     gotoXY(1, 5);
 
     buildXlitArguments();
-    runLaunchProgram();
+    runLaunchProgram(ToolXlit);
     if (keepXlitWrites(copies)) runShellCommand("/C DEL " + folder + "kolve?.atr");
     returnHome();
     setCursorShape(CursorHidden);

@@ -8,6 +8,7 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
+#include "launch/tools.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 
@@ -49,6 +50,17 @@ std::string drivesLeftOut(std::size_t received) {
     return drives;
 }
 
+// The drives, mounted or physical, past the last one a tool sees: "D5: D7:".
+std::string drivesPastTheTool(int lastSlot) {
+    std::string drives;
+    for (int slot = lastSlot + 1; slot <= 8; ++slot) {
+        if (state.slots[slot].label == SlotEmpty) continue;
+        if (!drives.empty()) drives += ' ';
+        drives += "D" + std::to_string(slot) + ":";
+    }
+    return drives;
+}
+
 }  // namespace
 
 void writeNotice(std::string_view text, int colour) {
@@ -73,11 +85,22 @@ void sayCannotStart(ProgramStart why) {
     readWholeKey();
 }
 
-bool readyToStart() {
+bool readyToStart(Tool tool) {
     ProgramStart start = programStart(state.launchProgram);
     if (!started(start)) {
         sayCannotStart(start);
         return false;
+    }
+    // A tool given its drives on its command line; XLiT!'s own screen shows
+    // the four copies it works on.
+    const ToolRow& row = toolRow(tool);
+    std::string past = row.stagesCopies ? std::string() : drivesPastTheTool(row.lastSlot);
+    if (!past.empty()) {
+        writeNotice("Not taken by " + std::string(row.name) + " (D1: to D" +
+                        std::to_string(row.lastSlot) + ": only): " + past +
+                        std::string(PressAnyKey),
+                    Yellow);
+        readWholeKey();
     }
     if (start != ProgramStart::Dos) return true;
     std::string drives = drivesLeftOut(dosCommandTail(state.launchArguments).size());

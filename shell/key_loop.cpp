@@ -182,6 +182,12 @@ bool done() {
     return true;
 }
 
+// X's prompt stood where row 19 has the keys or the highlighted name.
+void redrawAfterExchange() {
+    drawDriveLabels();
+    drawHostNameRow();
+}
+
 // The redraw of the option cells that only the panel shown has.
 void redrawResolution() {
     if (xlitPanelShown()) drawResolutionCell();
@@ -236,7 +242,8 @@ constexpr KeyRow keyTable[] = {
      "the configuration screen, then \"Save Changes? (Y/N)\""},
     {"N", key<'N'>, done<newBlankDisk>, fullRedraw, "a new blank disk in this folder"},
     {"K", key<'K'>, done<runDiskSets>, fullRedraw, "disk sets: save, load or delete"},
-    {"X", key<'X'>, exchangeSlotsByKeys, drawDriveLabels, "swap two drives: X, then two digits"},
+    {"X", key<'X'>, exchangeSlotsByKeys, redrawAfterExchange,
+     "swap two drives: X, then two digits"},
     {"H", key<'H'>, done<showHelpScreen>, fullRedraw, "this list of keys"},
     {"1 to 8", digitKey, mountSlotOfKey, drawDriveLabels,
      "mount the highlighted image in D1: to D8:"},

@@ -40,8 +40,11 @@ constexpr Picture ExitNotice{1, 1, ExitNoticeText, ExitNoticeColours};
 
 }  // namespace
 
+// The box is narrower than the screen: over the status line it would leave
+// "Checking K" beside it, so it stands on a screen of its own.
 void startConfiguration() {
     if (loadConfiguration()) return;
+    clearScreen();
     runConfigurationEditor();
     saveConfiguration(ConfigFileName);
 }

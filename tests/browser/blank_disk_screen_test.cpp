@@ -125,3 +125,25 @@ TEST_F(BlankDiskScreenTest, TheNameFieldRingsForWhatItCannotTake) {
                   blankDiskImage(DiskKind::Single, true));
     }
 }
+
+// The box stands alone between the title and the option panel: nothing of
+// the list or the panels it covers in part stays around it, nor anything
+// in the columns right of the 80x25 screen.
+TEST_F(BlankDiskScreenTest, TheBoxLeavesNoFragmentsOfTheMainScreenAroundIt) {
+    useScreenWidth(160);
+    for (int row = 1; row <= 25; ++row) put(1, row, std::string(79, '#'), Green);
+    put(100, 10, "WIDE", White);
+    run("\r");
+    for (int row = 4; row <= 22; ++row) {
+        SCOPED_TRACE(row);
+        const bool boxRow = row >= 6 && row <= 20;
+        EXPECT_EQ(screenText(1, row, 13), std::string(13, ' '));
+        if (boxRow) {
+            EXPECT_EQ(screenText(67, row, 14), std::string(14, ' '));
+        } else {
+            EXPECT_EQ(screenText(1, row, 80), std::string(80, ' '));
+        }
+    }
+    for (int row : {1, 3, 23, 25}) EXPECT_EQ(screenText(1, row, 3), "###") << "kept: row " << row;
+    EXPECT_EQ(screenText(100, 10, 4), "    ");
+}

@@ -250,7 +250,7 @@ TEST_F(ConfigFileTest, FilesReplacedAtStartUp) {
         startConfiguration();
         // Nothing of the old file survives: the defaults went through the editor.
         expectSettings(DefaultSettings);
-        EXPECT_EQ(screenText(1, 1, 10), "Checking K");
+        EXPECT_EQ(screenText(1, 1, 10), std::string(10, ' ')) << "nothing beside the box";
         EXPECT_CELLS(27, 2, "KOLVE Configuration Screen", Yellow, Black);
         EXPECT_EQ(configFile(), DefaultFile);
     }
@@ -263,8 +263,8 @@ TEST_F(ConfigFileTest, FirstStartInAnEmptyFolderWritesTheDefaultFile) {
     type("\x1b");
     startConfiguration();
     EXPECT_EQ(console().keys.size(), 0u);
-    // Row 1 reads "Checking K" left of the box; the rest of the text is under it.
-    EXPECT_CELLS(1, 1, "Checking K", LightGrey, Black);
+    // The box stands alone: nothing of the status line beside it.
+    EXPECT_CELLS(1, 1, std::string(10, ' '), LightGrey, Black);
     EXPECT_CELLS(69, 1, std::string(12, ' '), LightGrey, Black);
     EXPECT_CELLS(18, 7, "C:\\ATARI\\XF\\XFORMER.EXE", LightMagenta, Black);
     EXPECT_CELLS(18, 19, "C:\\ATARI\\IMAGES\\", LightMagenta, Black);

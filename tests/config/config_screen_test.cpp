@@ -303,3 +303,55 @@ TEST_F(ConfigScreenTest, HostNamesTypedArePathsOfDosNames) {
     EXPECT_NE(saved.find("\r\n" + tool + "\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\n" + start + "\r\n"), std::string::npos) << saved;
 }
+
+// Field 5 holds the folder the list shows now, which Y keeps as the start
+// folder: the row under it says whether that is the one KOLVE.CFG keeps,
+// and names that one when it is not.
+TEST_F(ConfigScreenTest, TheStartFolderSaysWhetherItIsTheOneSaved) {
+    auto fileWithStart = [](const std::string& start) {
+        std::string file;
+        for (const char* line :
+             {"KOLVE Version 1.06", "1", "-1", "2", "3", "C:\\ATARI\\XF\\XFORMER.EXE",
+              "C:\\ATARI\\SIO2PC\\SIO2PC2.COM", "C:\\ATARI\\APE\\APE107.EXE",
+              "C:\\ATARI\\XLIT\\ATARI.EXE", "0", "1"})
+            file += std::string(line) + "\r\n";
+        return file + start + "\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string file;   // KOLVE.CFG in the home folder; none when empty
+        std::string shown;  // the folder the list shows
+        std::string keys;
+        std::string note;  // row 20 from column 18
+    };
+    const Case cases[] = {
+        {"no file kept yet", "", "C:\\ATARI\\IMAGES\\", "\x1b", "(no start folder is saved yet)"},
+        {"the saved one", fileWithStart("C:\\ATARI\\IMAGES\\"), "C:\\ATARI\\IMAGES\\", "\x1b",
+         "(the saved start folder)"},
+        {"the saved one in another case and without its backslash",
+         fileWithStart("c:\\atari\\images"), "C:\\ATARI\\IMAGES\\", "\x1b",
+         "(the saved start folder)"},
+        {"the list is elsewhere", fileWithStart("C:\\ATARI\\IMAGES\\"), "C:\\ATARI\\GAMES\\",
+         "\x1b", "(the folder shown now; saved: C:\\ATARI\\IMAGES\\)"},
+        {"a folder typed", fileWithStart("C:\\ATARI\\IMAGES\\"), "C:\\ATARI\\IMAGES\\",
+         "5C:\\NEW\r\x1b", "(as typed; saved: C:\\ATARI\\IMAGES\\)"},
+        {"the saved one typed again", fileWithStart("C:\\ATARI\\IMAGES\\"), "C:\\ATARI\\GAMES\\",
+         "5C:\\ATARI\\IMAGES\r\x1b", "(the saved start folder)"},
+        {"a long saved folder is cut in the middle",
+         fileWithStart("C:\\COLLECT\\TOSEC\\ATARI\\8BIT\\GAMES\\EUROPE\\1985\\DISKS\\"), "C:\\",
+         "\x1b", "(the folder shown now; saved: C:\\COLL...5\\DISKS\\)"},
+    };
+    state.homeDirectory = "C:\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(onC("KOLVE.CFG"));
+        if (!c.file.empty()) writeFile(onC("KOLVE.CFG"), c.file);
+        state.browseDirectory = c.shown;
+        type(c.keys);
+        runConfigurationEditor();
+        std::string note = c.note;
+        note.resize(49, ' ');
+        EXPECT_CELLS(18, 20, note, White, Black);
+        EXPECT_EQ(screenText(67, 20, 3), " \xB3#") << "the box's side stays";
+    }
+}

@@ -1,5 +1,5 @@
-// The first start on a real terminal: the status line, the configuration
-// box over it, and the file written after ESC.
+// The first start on a real terminal: the configuration box on a screen of
+// its own, and the file written after ESC.
 #include "tests/support/tmux_pane.h"
 
 class FirstStartTerminalTest : public TerminalTest {};
@@ -8,8 +8,8 @@ TEST_F(FirstStartTerminalTest, EmptyFolderShowsTheEditorAndWritesTheDefaults) {
     Pane pane(work, kolve.string());
     ASSERT_TRUE(pane.waitFor("KOLVE Configuration Screen")) << pane.screen();
     std::string screen = pane.screen();
-    // Row 1: the first ten characters of the status text, then the box.
-    EXPECT_EQ(screen.substr(0, screen.find('\n')).substr(0, 13), "Checking K\xE2\x94\x8C")
+    // Row 1: the box alone, nothing of the status text beside it.
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).substr(0, 13), "          \xE2\x94\x8C")
         << screen;
     EXPECT_NE(screen.find("C:\\ATARI\\XF\\XFORMER.EXE"), std::string::npos) << screen;
     EXPECT_NE(screen.find("XFormer Autodetect!"), std::string::npos) << screen;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser.h"
 #include "database/database.h"
 #include "platform/keyboard.h"
 #include "tests/database/database_fixture.h"
@@ -14,6 +15,7 @@ struct Shown {
     std::string name;                   // row 12 from column 23, 12 cells
     std::vector<std::string> comments;  // rows 14 to 16 from column 23, 44 cells each
     std::string prompt;                 // row 18 from column 15, 50 cells
+    std::string host;                   // row 13 from column 23, 48 cells
 };
 
 std::string cells(const ScreenModel& screen, int column, int row, int length) {
@@ -31,7 +33,8 @@ class SnapshotConsole : public MemoryConsole {
     int readByte(const ScreenModel& screen) override {
         Shown s{cells(screen, 23, 12, 12),
                 {cells(screen, 23, 14, 44), cells(screen, 23, 15, 44), cells(screen, 23, 16, 44)},
-                cells(screen, 15, 18, 50)};
+                cells(screen, 15, 18, 50),
+                cells(screen, 23, 13, 48)};
         shown.push_back(s);
         return MemoryConsole::readByte(screen);
     }
@@ -334,4 +337,30 @@ TEST_F(SearchTest, AMissingFileEndsWithFileNotFound) {
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.exitCode, 2);
     }
+}
+
+// A hit for an image of the folder listed under an alias names it, under
+// its DOS name, by its host name; other hits leave that row blank.
+TEST_F(SearchTest, AHitInTheFolderListedShowsTheHostNameOfItsAlias) {
+    const std::string pitfall = "Pitfall II - Lost Caverns (1984)(Activision)[a].atr";
+    makeDirectory(onC("IMAGES"));
+    writeFile(onC("IMAGES") / pitfall, "");
+    writeFile(onC("IMAGES/GAME.ATR"), "");
+    state.browseDirectory = "C:\\IMAGES\\";
+    state.browseDrive = "C:";
+    buildCatalogue();
+    std::string alias;
+    for (int row = 1; row <= state.entryCount; ++row)
+        if (state.catalogue[row].name.view().starts_with("PIT~"))
+            alias = state.catalogue[row].name.str();
+    ASSERT_FALSE(alias.empty());
+    writeDatabase(header() + record(alias, "CAVES") + record("GAME.ATR", "CAVES") +
+                  record("OTH~ABCD.ATR", "CAVES"));
+
+    std::vector<Shown> shown = search("caves", "   ");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].name, padded(alias, 12));
+    EXPECT_EQ(shown[0].host, "Pitfall II - Lost Cave...984)(Activision)[a].atr");
+    EXPECT_EQ(shown[1].host, std::string(48, ' ')) << "GAME.ATR is its own name";
+    EXPECT_EQ(shown[2].host, std::string(48, ' ')) << "no such image in the folder";
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "launch/disk_sets.h"
+#include "platform/dospath/dos_path.h"
 #include "platform/keyboard.h"
 #include "tests/launch/launch_fixture.h"
 
@@ -156,4 +157,51 @@ TEST_F(DiskSetsScreenTest, TheSetNameRingsForWhatItCannotTake) {
     std::vector<std::string> names;
     for (const DiskSet& set : readDiskSetPage(0, INT_MAX).sets) names.push_back(set.name);
     EXPECT_EQ(names, (std::vector<std::string>{std::string(24, 'A'), "ONETWO"}));
+}
+
+// A set's images are named as the user knows them: the host name where
+// the DOS name is an alias, cut in the middle where the line is short, so
+// that Side A and Side B still read apart.
+TEST_F(DiskSetsScreenTest, ASetsDrivesShowTheHostNamesOfTheirAliases) {
+    const std::string sideA =
+        "Ultima IV - Quest of the Avatar (1985)(Origin)(Disk 1 of 2 Side A).atr";
+    const std::string sideB =
+        "Ultima IV - Quest of the Avatar (1985)(Origin)(Disk 1 of 2 Side B).atr";
+    const std::string zaxxon = "Zaxxon (1984).atr";
+    for (const std::string& name : {sideA, sideB, zaxxon})
+        writeFile(onC("IMAGES/" + name), "image");
+    std::string file = "KOLVE Disk Sets\r\nULTIMA\r\n";
+    std::vector<std::string> aliases;
+    for (const std::string& host : {sideA, sideB, zaxxon}) {
+        auto listing = dospath::listingOf(onC("IMAGES").string());
+        ASSERT_TRUE(listing && listing->findHost(host)) << host;
+        aliases.push_back(std::string(listing->findHost(host)->dos));
+        file += "C:\\IMAGES\\" + aliases.back() + "\r\n";
+    }
+    file +=
+        "C:\\IMAGES\\GAME1.ATR\r\nC:\\IMAGES\\GONE~XYZ.ATR\r\nEmpty!\r\nPhysical!\r\nEmpty!\r\n";
+    writeFile(onC("KOLVE.SET"), file);
+    run("\x1B");
+    EXPECT_EQ(screenText(33, 6, 44), "D1: C:\\IMAGES\\Ultima I...1 of 2 Side A).atr ");
+    EXPECT_EQ(screenText(33, 7, 44), "D2: C:\\IMAGES\\Ultima I...1 of 2 Side B).atr ");
+    EXPECT_EQ(screenText(33, 8, 44), padded("D3: C:\\IMAGES\\" + zaxxon, 44));
+    EXPECT_EQ(screenText(33, 9, 44), padded("D4: C:\\IMAGES\\GAME1.ATR", 44));
+    EXPECT_EQ(screenText(33, 10, 44), padded("D5: C:\\IMAGES\\GONE~XYZ.ATR", 44))
+        << "an image that is gone keeps its DOS name";
+    EXPECT_EQ(screenText(33, 12, 44), padded("D7: Physical!", 44));
+}
+
+// The box covers the main screen's frame down to its last row: nothing of
+// the list, the panels or the frame stays beside or below it.
+TEST_F(DiskSetsScreenTest, TheBoxLeavesNothingOfTheMainScreenAroundIt) {
+    for (int row = 4; row <= 22; ++row) put(1, row, std::string(80, '#'), Green);
+    useScreenWidth(160);
+    put(100, 10, "WIDE", White);
+    run("\x1B");
+    EXPECT_EQ(screenText(3, 22, 75), "\xC0" + std::string(73, '\xC4') + "\xD9");
+    for (int row = 5; row <= 21; ++row) {
+        EXPECT_EQ(screenText(3, row, 1), "\xB3") << row;
+        EXPECT_EQ(screenText(77, row, 1), "\xB3") << row;
+    }
+    EXPECT_EQ(screenText(100, 10, 4), "    ") << "the wide columns are blank";
 }

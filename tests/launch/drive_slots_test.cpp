@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser.h"
 #include "launch/launch.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
@@ -296,6 +297,36 @@ TEST_F(DriveSlotsTest, XThenTwoDigitsExchangesTwoDrives) {
                       (state.slots[slot].label.str() + "            ").substr(0, 12));
         console().keys.clear();
     }
+}
+
+// While X waits for its digits, the row below the Drives box says so; once
+// they are read, swapped or not, the row is the main screen's again.
+TEST_F(DriveSlotsTest, XSaysWhatItWaitsForUntilItsKeysAreRead) {
+    state.cableEnabled = 1;
+    state.listCursor = RowUp;  // no comment to look up
+    fillSlots({"GAME.ATR", "", "DOS.XFD", "", "", "", "", ""}, Images);
+    fullRedraw();
+    std::vector<Cell> before;
+    for (int column = 1; column <= ScreenColumns; ++column) before.push_back(cell(column, 19));
+
+    EXPECT_THROW(run({RowUp, 'X'}), KeyScriptEnded);
+    EXPECT_EQ(screenText(21, 19, 54), "  Swap D?: with D?:   1 to 8; any other key cancels   ");
+    for (int column : {29, 38, 43, 48}) EXPECT_EQ(cell(column, 19).fg, LightRed) << column;
+    type("3");
+    EXPECT_THROW(run({RowUp, 'X'}), KeyScriptEnded);
+    EXPECT_EQ(screenText(23, 19, 17), "Swap D3: with D?:");
+    EXPECT_EQ(cell(29, 19).fg, White) << "the first drive is chosen";
+
+    for (const char* keys : {"3q", "\x1b", "31"}) {
+        SCOPED_TRACE(keys);
+        type(keys);
+        run({RowUp, 'X'});
+        for (int column = 1; column <= ScreenColumns; ++column)
+            EXPECT_EQ(cell(column, 19), before[static_cast<std::size_t>(column - 1)])
+                << "column " << column;
+    }
+    EXPECT_EQ(state.slots[1].label.view(), "DOS.XFD");
+    EXPECT_EQ(shownLabel(1), "DOS.XFD     ");
 }
 
 }  // namespace

@@ -191,6 +191,28 @@ TEST_F(SpawnTest, EightDrivesReachAHostToolWhole) {
     expectBackHome();
 }
 
+// SIO2PC's command line has D1: to D4:; what is mounted past them is not
+// handed over, and the user reads which before the tool starts.
+TEST_F(SpawnTest, SioToPcSaysWhichMountedDrivesItDoesNotTake) {
+    writeTool(onC("ATARI/SIO2PC/SIO2PC2.COM"));
+    fillSlots({"GAME.ATR", "", "", "", "DOS.ATR", "", "Physical!", ""}, "D:\\GAMES\\");
+    type("k");
+    launch(ToolSio2pc);
+    EXPECT_EQ(onlyRun().arguments, (std::vector<std::string>{"2", "-l1D:\\GAMES\\GAME.ATR/P"}));
+    EXPECT_CELLS(1, 3, "Not taken by SIO2PC (D1: to D4: only): D5: D7:  Press any key.", Yellow,
+                 Black);
+    EXPECT_EQ(console().reads, 1) << "the notice waited for its key";
+    expectBackHome();
+
+    ASSERT_EQ(changeDirectory("D:\\"), 0);
+    fillSlots({"GAME.ATR", "", "", "DOS.ATR"}, "D:\\GAMES\\");
+    launch(ToolSio2pc);
+    onlyRun();
+    for (int row = 1; row <= ScreenRows; ++row)
+        EXPECT_EQ(screenRow(row).find("Not taken"), std::string::npos) << "row " << row;
+    EXPECT_EQ(console().reads, 1) << "nothing left out: nothing to read";
+}
+
 // A root is entered with its backslash: "CD D:" alone would leave the tool
 // in whatever directory D: had, and KOLVE away from a home in a root.
 TEST_F(SpawnTest, DriveRootsAreEnteredThemselves) {
