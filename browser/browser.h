@@ -34,7 +34,10 @@ std::string folderHostPathCells();
 // The size cell of the Disk Information box for a drive, from its disk size
 // and free space in bytes (-1 when the drive does not answer).
 void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes);
-// The browser keys; each ends with drawFileList (or a rebuild and full redraw).
+// The cursor keys of the file list: the highlight moves, nothing is drawn.
+enum ListMove { ListUp, ListPageUp, ListDown, ListPageDown, ListHome, ListEnd };
+void moveListCursor(ListMove move);
+// A cursor key as the user presses it: the move, then the file list drawn.
 void moveCursorUp();
 void moveCursorPageUp();
 void moveCursorDown();
@@ -50,12 +53,42 @@ void showFullNames();
 // D: what is on the highlighted image, its facts and its directory; the
 // image is opened once and only read. The caller redraws.
 void showDiskContents();
-// True when the folder can be listed; otherwise a notice over the main
-// screen says why until a key is pressed, and the screen is drawn again.
+// True when the folder can be listed; otherwise a notice over the screen
+// says why until a key is pressed, and the caller draws the screen again.
 bool folderOpens(std::string_view directory);
-// Enter on a Directory entry ("..": up one level) and on a Drive entry.
+// Enter on a Directory entry ("..": up one level) and on a Drive entry: the
+// catalogue of the folder or the drive's root, nothing drawn but the notice
+// of a slow listing. A folder that cannot be listed is not entered: false,
+// once a notice saying why has been read.
+bool openHighlightedFolder();
+void openHighlightedDrive();
+// The same with the whole main screen drawn afterwards.
 void enterDirectory();
 void enterDrive();
+
+// What a key of the main screen leaves to be drawn, as flags its action
+// returns; the key loop draws from them, so no action draws the main screen
+// behind its back.
+enum Reaction : unsigned {
+    RedrawNothing = 0,
+    RedrawFileList = 1U << 0,  // the 15 rows and the panel cells
+    RedrawDriveLabels = 1U << 1,
+    RedrawHostNameRow = 1U << 2,   // row 19: the highlighted alias's host name, or the keys
+    RedrawJoystickCell = 1U << 3,  // the option cells, each where the panel shown has it
+    RedrawResolutionCell = 1U << 4,
+    RedrawLanguageCell = 1U << 5,
+    RedrawModemCell = 1U << 6,
+    RedrawPortCell = 1U << 7,   // the SIO2PC port on the key bar
+    RedrawFull = 1U << 8,       // the main screen, the file list, the drive labels
+    LeaveMainScreen = 1U << 9,  // nothing to draw: the key loop ends
+    // After the redraw, a folder shown that cannot be listed is said in a
+    // notice over it, as at start-up.
+    CheckBrowseFolder = 1U << 10,
+};
+constexpr Reaction operator|(Reaction a, Reaction b) {
+    return static_cast<Reaction>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+void redrawAfterKey(Reaction reaction);
 
 // The whole main screen but the list, the panel cells and the drive labels.
 void drawMainScreen();

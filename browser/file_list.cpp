@@ -138,11 +138,6 @@ std::string parentDirectory() {
     return std::string(directory.substr(0, kept));
 }
 
-void rebuildAndRedraw() {
-    buildCatalogue();
-    fullRedraw();
-}
-
 // The folder's path, keeping its end, in at most `room` characters.
 std::string pathIn(std::string_view directory, std::size_t room) {
     std::string path(directory.empty() ? std::string_view(".") : directory);
@@ -174,7 +169,6 @@ bool folderOpens(std::string_view directory) {
     if (reason.empty()) return true;
     drawFolderNotice(directory, reason);
     readWholeKey();
-    fullRedraw();
     return false;
 }
 
@@ -250,41 +244,65 @@ void highlightRow(int index) {
     state.listCursor = index - state.listTop;
 }
 
+void moveListCursor(ListMove move) {
+    switch (move) {
+        case ListUp:
+            upStep();
+            break;
+        case ListPageUp:
+            upSteps(PageSteps);
+            break;
+        case ListDown:
+            downStep();
+            break;
+        case ListPageDown:
+            downSteps(PageSteps);
+            break;
+        // Home and End step a page first, then scroll the rest: the cursor
+        // moves inside the window before the list scrolls, so End leaves the
+        // last entry on the row the steps reached.
+        case ListHome:
+            upSteps(PageSteps);
+            while (state.listTop > 0 && state.listTop + state.listCursor > 1) --state.listTop;
+            break;
+        case ListEnd:
+            downSteps(PageSteps);
+            while (state.listTop + state.listCursor < state.entryCount) ++state.listTop;
+            break;
+    }
+}
+
 void moveCursorUp() {
-    upStep();
+    moveListCursor(ListUp);
     drawFileList();
 }
 
 void moveCursorPageUp() {
-    upSteps(PageSteps);
+    moveListCursor(ListPageUp);
     drawFileList();
 }
 
 void moveCursorDown() {
-    downStep();
+    moveListCursor(ListDown);
     drawFileList();
 }
 
 void moveCursorPageDown() {
-    downSteps(PageSteps);
+    moveListCursor(ListPageDown);
     drawFileList();
 }
 
 void moveCursorHome() {
-    upSteps(PageSteps);
-    while (state.listTop > 0 && state.listTop + state.listCursor > 1) --state.listTop;
+    moveListCursor(ListHome);
     drawFileList();
 }
 
-// The cursor first moves down inside the window; only then does the list
-// scroll, so the last entry ends on the row the steps reached.
 void moveCursorEnd() {
-    downSteps(PageSteps);
-    while (state.listTop + state.listCursor < state.entryCount) ++state.listTop;
+    moveListCursor(ListEnd);
     drawFileList();
 }
 
-void enterDirectory() {
+bool openHighlightedFolder() {
     const CatalogueEntry& entry = highlightedEntry();
     std::string directory;
     if (entry.name == "..") {
@@ -292,16 +310,27 @@ void enterDirectory() {
     } else {
         directory.assign(state.browseDirectory.view()).append(entry.name.view()).append("\\");
     }
-    if (!folderOpens(directory)) return;
+    if (!folderOpens(directory)) return false;
     state.browseDirectory = directory;
-    rebuildAndRedraw();
+    buildCatalogue();
+    return true;
 }
 
-void enterDrive() {
+void openHighlightedDrive() {
     const CatalogueEntry& entry = highlightedEntry();
     Text<255> root = entry.name;
     root.append('\\');
     state.browseDrive = entry.name;
     state.browseDirectory = root;
-    rebuildAndRedraw();
+    buildCatalogue();
+}
+
+void enterDirectory() {
+    openHighlightedFolder();
+    fullRedraw();
+}
+
+void enterDrive() {
+    openHighlightedDrive();
+    fullRedraw();
 }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "browser/browser.h"
+#include "core/box.h"
 #include "core/host_name.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-// Rows 1 to 22, as they stand on every main screen. The cells left blank
-// are drawn by the functions below: the cable keys of row 19, the launch
-// keys of the tool table and the SIO2PC port on row 21.
+// Rows 1 to 19, as they stand on every main screen. The cells left blank
+// are drawn by the functions below: the cable keys of row 19. The function
+// key bar below them is drawn from the tool table.
 // clang-format off
 constexpr std::string_view FrameText[] = {
     "    ╔═══════════════════════════════════════════════════════════════════╗",
@@ -35,9 +36,6 @@ constexpr std::string_view FrameText[] = {
     "  │                │  │  D4:                     D8:                   │  │",
     "  │                │  └────────────────────────────────────────────────┘  │",
     "  │                │     SHIFT: Unmount Disk                              │",
-    "  ├────────────────┴┬─────────────────────┬───────────────┬───────────────┤",
-    "  │                 │                     │               │               │",
-    "  └─────────────────┴─────────────────────┴───────────────┴───────────────┘",
 };
 constexpr std::string_view FrameColours[] = {
     "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
@@ -59,9 +57,6 @@ constexpr std::string_view FrameColours[] = {
     "WWWWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWRWWWWWWWWWWWWWWWWWWWWWWWW",
     "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
     "WWWWWWWWWWWWWWWWWWWWWWWWWRRRRRWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
 };
 
 // Rows 23 to 25: the option panel of the emulator chosen with E, its values
@@ -94,7 +89,11 @@ constexpr Picture XlitPanelPicture{1, 23, XlitPanelText, XlitPanelColours};
 constexpr Picture XformerPanelPicture{5, 23, XformerPanelText, XformerPanelColours};
 
 constexpr int PanelMiddle = 24;
-constexpr int KeyBarRow = 21;
+// The function key bar: a box from the first tool's cell to the right end,
+// hung under the file list, whose right line ends on its top.
+constexpr int KeyBarTop = 20, KeyBarRow = 21, KeyBarBottom = 22;
+constexpr int KeyBarRight = 75;
+constexpr int FileListRight = 20;
 constexpr int HintRow = 19, HintColumn = 21, HintWidth = 54;  // inside the frame, 21 to 74
 // The labels' cells, and the room a host name has there: up to the column
 // before D5:, and up to the column before the Drives box's right side.
@@ -125,14 +124,15 @@ void drawRealDriveKeys() {
     put(53, HintRow, ": Real (XF Cable)", cable ? White : DarkGrey);
 }
 
-// A tool's launch key on the bar: "F1" and its label, the letter after a
+// A tool's launch key in its cell: "F1" and its label, the letter after a
 // '~' lit as a key of its own.
 void drawToolKey(const ToolRow& tool) {
-    const char name[3] = {'F', static_cast<char>('1' + tool.tool), 0};
-    put(tool.barColumn, KeyBarRow, name, LightRed);
-    gotoXY(tool.barColumn + 2, KeyBarRow);
+    const std::string name = functionKeyName(tool);
+    const int column = tool.barCell.left + 2;
+    put(column, KeyBarRow, name, LightRed);
+    gotoXY(column + static_cast<int>(name.size()), KeyBarRow);
     bool lit = false;
-    for (char c : tool.barLabel) {
+    for (char c : tool.barCell.label) {
         if (c == '~') {
             lit = true;
             continue;
@@ -141,6 +141,22 @@ void drawToolKey(const ToolRow& tool) {
         writeChar(c);
         lit = false;
     }
+}
+
+// The bar's box, a line between each two cells, then the keys.
+void drawKeyBar() {
+    const int left = toolRows().front().barCell.left;
+    const int width = KeyBarRight - left + 1;
+    put(left, KeyBarTop, frameRow(TeeRight, Horizontal, TeeLeft, width), White);
+    put(left, KeyBarRow, frameRow(Vertical, ' ', Vertical, width), White);
+    put(left, KeyBarBottom, frameRow(BottomLeft, Horizontal, BottomRight, width), White);
+    put(FileListRight, KeyBarTop, std::string_view(&TeeUp, 1), White);
+    for (const ToolRow& tool : toolRows().subspan(1)) {
+        put(tool.barCell.left, KeyBarTop, std::string_view(&TeeDown, 1), White);
+        put(tool.barCell.left, KeyBarRow, std::string_view(&Vertical, 1), White);
+        put(tool.barCell.left, KeyBarBottom, std::string_view(&TeeUp, 1), White);
+    }
+    for (const ToolRow& tool : toolRows()) drawToolKey(tool);
 }
 
 void drawXlitValues() {
@@ -172,7 +188,7 @@ void drawMainScreen() {
     clearScreen();
     drawPicture(FramePicture);
     drawRealDriveKeys();
-    for (const ToolRow& tool : toolRows()) drawToolKey(tool);
+    drawKeyBar();
     if (xformerPanelShown()) {
         drawPicture(XformerPanelPicture);
         drawXformerValues();
@@ -184,6 +200,20 @@ void drawMainScreen() {
     drawWideFrame();
     setTextColour(White);
     setBackground(Black);
+}
+
+void redrawAfterKey(Reaction reaction) {
+    if (reaction & RedrawFull) fullRedraw();
+    if (reaction & CheckBrowseFolder && !folderOpens(state.browseDirectory.view())) fullRedraw();
+    if (reaction & RedrawFull) return;
+    if (reaction & RedrawFileList) drawFileList();
+    if (reaction & RedrawDriveLabels) drawDriveLabels();
+    if (reaction & RedrawHostNameRow) drawHostNameRow();
+    if (reaction & RedrawJoystickCell) drawJoystickCell();
+    if (reaction & RedrawResolutionCell && !xformerPanelShown()) drawResolutionCell();
+    if (reaction & RedrawLanguageCell && !xformerPanelShown()) drawLanguageCell();
+    if (reaction & RedrawModemCell && xformerPanelShown()) drawModemCell();
+    if (reaction & RedrawPortCell) drawSio2pcPortCell();
 }
 
 void drawUnmountHint() {
@@ -253,5 +283,5 @@ void drawModemCell() {
 }
 
 void drawSio2pcPortCell() {
-    valueNumber(40, 21, state.sio2pcPort);
+    valueNumber(40, KeyBarRow, state.sio2pcPort);
 }

@@ -1,15 +1,11 @@
+#include <iterator>
 #include <string>
 
 #include "config/config.h"
 #include "core/launcher_state.h"
+#include "launch/tools.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-
-namespace {
-
-constexpr std::size_t LineLimit = 255;
-
-}  // namespace
 
 // The options every run starts with; the file then replaces the ones it keeps.
 void setStartValues() {
@@ -30,33 +26,80 @@ void setStartValues() {
 
 // The paths a new file starts with.
 void setDefaultPaths() {
-    state.toolPath[ToolXformer] = "C:\\ATARI\\XF\\XFORMER.EXE";
-    state.toolPath[ToolSio2pc] = "C:\\ATARI\\SIO2PC\\SIO2PC2.COM";
-    state.toolPath[ToolApe] = "C:\\ATARI\\APE\\APE107.EXE";
-    state.toolPath[ToolXlit] = "C:\\ATARI\\XLIT\\ATARI.EXE";
+    for (const ToolRow& tool : toolRows()) state.toolPath[tool.tool] = tool.defaultPath;
     state.browseDirectory = "C:\\ATARI\\IMAGES\\";
 }
 
 namespace {
 
-std::int16_t readIntegerLine(TextFile& file) {
-    std::int16_t value = textReadInteger(file);
-    textSkipLine(file);
-    return value;
+// KOLVE.CFG after its version line, in the order of its lines: each a
+// number or a text, read and written alike. The lines Z reads again come
+// first.
+struct ConfigLine {
+    std::int16_t* (*number)() = nullptr;  // the field a number line holds
+    Text<255>* (*text)() = nullptr;       // the field a text line holds
+    bool readAgainByZ = false;
+};
+
+template <Tool T>
+Text<255>* toolPathOf() {
+    return &state.toolPath[T];
+}
+Text<255>* browseDirectoryOf() {
+    return &state.browseDirectory;
 }
 
-void readTextLine(TextFile& file, Text<255>& text) {
-    text = textRead(file, LineLimit);
+constexpr ConfigLine Lines[] = {
+    {.number = [] { return &state.cableEnabled; }, .readAgainByZ = true},
+    {.number = [] { return &state.cableValue; }, .readAgainByZ = true},
+    {.number = [] { return &state.sio2pcPort; }, .readAgainByZ = true},
+    {.number = [] { return &state.modemPort; }, .readAgainByZ = true},
+    // The tool paths, in the order of the tool table.
+    {.text = toolPathOf<ToolXformer>, .readAgainByZ = true},
+    {.text = toolPathOf<ToolSio2pc>, .readAgainByZ = true},
+    {.text = toolPathOf<ToolApe>, .readAgainByZ = true},
+    {.text = toolPathOf<ToolXlit>, .readAgainByZ = true},
+    {.number = [] { return &state.xlitGerman; }},
+    {.number = [] { return &state.xlitVga; }},
+    {.text = browseDirectoryOf},
+};
+
+constexpr bool readAgainLinesComeFirst() {
+    bool later = false;
+    for (const ConfigLine& line : Lines) {
+        if (line.readAgainByZ && later) return false;
+        later = !line.readAgainByZ;
+    }
+    return true;
+}
+static_assert(readAgainLinesComeFirst(), "Z reads the file from its start");
+static_assert(std::size(Lines) == 7 + ToolCount, "seven settings and each tool's path");
+static_assert(Lines[std::size(Lines) - 1].text == browseDirectoryOf, "the start folder comes last");
+
+constexpr std::size_t LineLimit = 255;
+
+void readLine(TextFile& file, const ConfigLine& line) {
+    if (line.number)
+        *line.number() = textReadInteger(file);
+    else
+        *line.text() = textRead(file, LineLimit);
     textSkipLine(file);
 }
 
-// Lines 2 to 9: the cable, the ports and the four tool paths.
-void readToolSettings(TextFile& file) {
-    state.cableEnabled = readIntegerLine(file);
-    state.cableValue = readIntegerLine(file);
-    state.sio2pcPort = readIntegerLine(file);
-    state.modemPort = readIntegerLine(file);
-    for (auto& path : state.toolPath) readTextLine(file, path);
+// After the version line: every line, or those that Z reads again.
+void readLines(TextFile& file, bool onlyReadAgainByZ) {
+    for (const ConfigLine& line : Lines) {
+        if (onlyReadAgainByZ && !line.readAgainByZ) break;
+        readLine(file, line);
+    }
+}
+
+void writeLine(TextFile& file, const ConfigLine& line) {
+    if (line.number)
+        textWriteNumber(file, *line.number());
+    else
+        textWrite(file, *line.text());
+    textWriteLineEnd(file);
 }
 
 // A file counts only when it is an ordinary file with this version's first line.
@@ -74,21 +117,8 @@ void readCurrentFile() {
     TextFile file;
     textOpenRead(file, ConfigFileName);
     textSkipLine(file);
-    readToolSettings(file);
-    state.xlitGerman = readIntegerLine(file);
-    state.xlitVga = readIntegerLine(file);
-    readTextLine(file, state.browseDirectory);
+    readLines(file, false);
     textClose(file);
-}
-
-void writeNumberLine(TextFile& file, long value) {
-    textWriteNumber(file, value);
-    textWriteLineEnd(file);
-}
-
-void writeTextLine(TextFile& file, std::string_view text) {
-    textWrite(file, text);
-    textWriteLineEnd(file);
 }
 
 }  // namespace
@@ -121,15 +151,9 @@ std::string homeConfigurationFile() {
 void saveConfiguration(std::string_view fileName) {
     TextFile file;
     textCreate(file, fileName);
-    writeTextLine(file, KolveVersionLine);
-    writeNumberLine(file, state.cableEnabled);
-    writeNumberLine(file, state.cableValue);
-    writeNumberLine(file, state.sio2pcPort);
-    writeNumberLine(file, state.modemPort);
-    for (const auto& path : state.toolPath) writeTextLine(file, path);
-    writeNumberLine(file, state.xlitGerman);
-    writeNumberLine(file, state.xlitVga);
-    writeTextLine(file, state.browseDirectory);
+    textWrite(file, KolveVersionLine);
+    textWriteLineEnd(file);
+    for (const ConfigLine& line : Lines) writeLine(file, line);
     textClose(file);
 }
 
@@ -141,7 +165,9 @@ std::string savedStartFolder() {
     textOpenRead(file, fileName);
     std::string folder;
     if (textRead(file, LineLimit) == KolveVersionLine) {
-        for (int line = 1; line <= 11; ++line) textSkipLine(file);  // past its ends
+        // The start folder is the last line: past the version line and
+        // every line before it.
+        for (std::size_t line = 0; line < std::size(Lines); ++line) textSkipLine(file);
         folder = textRead(file, LineLimit);
         if (!folder.empty() && folder.back() != '\\') folder += '\\';
     }
@@ -159,6 +185,6 @@ void reloadConfiguration() {
     TextFile file;
     textOpenRead(file, fileName);
     textSkipLine(file);
-    readToolSettings(file);
+    readLines(file, true);
     textClose(file);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A box whose size is known only when it is drawn: its corners, edges and
-// sides in one colour on the current background. A fixed screen is a
-// picture (core/picture.h) instead.
+// A box drawn from the corners given at the call: its corners, edges and
+// sides in one colour on the current background. The notices sized to
+// their text are drawn so, and so far the frames of the D, L, N, K and help
+// screens; a screen whose every cell is fixed is a picture (core/picture.h).
 
 #include <string>
 

@@ -5,15 +5,11 @@
 #include "platform/keyboard.h"
 
 KeyValue readKeyValue() {
-    KeyValue key;
     unsigned char first = readKey();
-    if (first == KeyExtended) {
-        key.extended = true;
-        key.scan = readKey();
-    } else {
-        key.typed = first;
-        key.ch = static_cast<unsigned char>(dospath::upperAscii(static_cast<char>(first)));
-    }
+    if (first == KeyExtended) return extendedKey(readKey());
+    KeyValue key =
+        characterKey(static_cast<unsigned char>(dospath::upperAscii(static_cast<char>(first))));
+    key.typed = first;
     return key;
 }
 
@@ -21,16 +17,9 @@ KeyValue readWholeKey() {
     return readKeyValue();
 }
 
-void readCommandKey() {
-    KeyValue key = readKeyValue();
+KeyValue readCommandKey() {
+    const KeyValue key = readKeyValue();
     state.lastKey = key.extended ? ExtendedMark : key.ch;
     state.lastScan = key.extended ? key.scan : 0;
-}
-
-bool lastKeyIs(unsigned char key) {
-    return state.lastKey == key && state.lastScan == 0;
-}
-
-bool lastKeyIsExtended(unsigned char scan) {
-    return state.lastKey == ExtendedMark && state.lastScan == scan;
+    return key;
 }

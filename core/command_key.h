@@ -1,8 +1,8 @@
 #pragma once
-// The one key reader of the program. A key is read whole: an ordinary key
-// with its letter upper-cased, or an extended key with its second code,
-// which never counts as a character. The main loop keeps the last key in
-// the state record, with '@' standing for an extended key.
+// The one key reader of the program. A key is read whole, both codes of an
+// extended key, and handed on as a value that says which kind it is: an
+// ordinary key with its letter upper-cased, or an extended key with its
+// second code, which never counts as a character.
 
 #include <cstdint>
 
@@ -10,24 +10,30 @@ struct KeyValue {
     unsigned char ch = 0;     // the character, upper-cased; 0 for an extended key
     unsigned char typed = 0;  // the character as it was typed, in its own case
     unsigned char scan = 0;   // the second code of an extended key
-    bool extended = false;
+    bool extended = false;    // the kind: an extended key, else an ordinary one
 
     bool is(unsigned char c) const { return !extended && ch == c; }
     bool isScan(unsigned char s) const { return extended && scan == s; }
     bool isDigit() const { return !extended && ch >= '0' && ch <= '9'; }
 };
 
-// The mark that lastKey holds after an extended key.
+// The two kinds of key, as a table or a test names them.
+constexpr KeyValue characterKey(unsigned char c) {
+    return {.ch = c, .typed = c};
+}
+constexpr KeyValue extendedKey(unsigned char scan) {
+    return {.scan = scan, .extended = true};
+}
+
+// What state.lastKey holds after an extended key: the at sign, as the DOS
+// program kept it. Only the record says so; a key value never confuses it
+// with the at sign typed.
 constexpr unsigned char ExtendedMark = '@';
 
-// Waits for a whole key.
+// Waits for a whole key. Every prompt and field reads through here, so no
+// part of a key is ever left for the next read.
 KeyValue readKeyValue();
-// A prompt that waits for any key takes the whole key, so that nothing of it
-// is left for the next read.
 KeyValue readWholeKey();
-// Waits for a key into state.lastKey and state.lastScan.
-void readCommandKey();
-
-// The key in state.lastKey and state.lastScan: an ordinary one, an extended one.
-bool lastKeyIs(unsigned char key);
-bool lastKeyIsExtended(unsigned char scan);
+// The main loop's and the configuration screen's read: the key, also kept
+// in state.lastKey and state.lastScan.
+KeyValue readCommandKey();

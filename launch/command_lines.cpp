@@ -39,7 +39,7 @@ bool isPhysical(int slot) {
 
 // Every drive has its place on the XFormer line, so an empty one is "!!"
 // and a physical one names itself.
-void addXformerArguments() {
+void addXformerArguments(const ToolRow& tool) {
     add("-A ");
     if (state.basicOn == 0) add("-N ");
     if (state.xformerOs == 0) add("-8 ");
@@ -57,7 +57,7 @@ void addXformerArguments() {
             add(" ");
         }
     }
-    for (int slot = 1; slot <= 8; ++slot) {
+    for (int slot = 1; slot <= tool.lastSlot; ++slot) {
         if (isEmpty(slot)) {
             add("!!");
         } else if (isPhysical(slot)) {
@@ -72,10 +72,10 @@ void addXformerArguments() {
     }
 }
 
-void addSio2pcArguments() {
+void addSio2pcArguments(const ToolRow& tool) {
     add(state.sio2pcPort);
     add(" ");
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; slot <= tool.lastSlot; ++slot) {
         if (isEmpty(slot)) continue;
         add(" -l");
         add(slot);
@@ -86,8 +86,8 @@ void addSio2pcArguments() {
     }
 }
 
-void addApeArguments() {
-    for (int slot = 1; slot <= 8; ++slot) {
+void addApeArguments(const ToolRow& tool) {
+    for (int slot = 1; slot <= tool.lastSlot; ++slot) {
         if (isEmpty(slot)) continue;
         add("/I");
         add(slot);
@@ -102,7 +102,8 @@ void buildCommandLine(Tool tool) {
     state.launchProgram = state.toolPath[tool];
     state.launchArguments.clear();
     state.slotTailEnd.fill(0);
-    toolRow(tool).addArguments();
+    const ToolRow& row = toolRow(tool);
+    row.addArguments(row);
 }
 
 // XLiT! always finds its drives under the same four names in its own

@@ -27,10 +27,12 @@ void launchTool(Tool tool);
 void checkLaunch(Tool tool);
 void showRefusalScreen();
 void buildCommandLine(Tool tool);
-// The tails of the tool table, onto launchArguments.
-void addXformerArguments();
-void addSio2pcArguments();
-void addApeArguments();
+// The tails of the tool table, onto launchArguments, each for the drives
+// its row says the tool takes.
+struct ToolRow;
+void addXformerArguments(const ToolRow& tool);
+void addSio2pcArguments(const ToolRow& tool);
+void addApeArguments(const ToolRow& tool);
 void buildXlitArguments();
 void spawnTool(Tool tool);
 void spawnXlit();

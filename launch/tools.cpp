@@ -6,54 +6,61 @@
 namespace {
 
 // XLiT!'s tail is built by its staging, once the copies are in place.
-void noArguments() {}
+void noArguments(const ToolRow&) {}
 
 constexpr ToolRow rows[ToolCount] = {
-    {ToolXformer,
-     "PC XFormer",
-     ScanF1,
-     "] Path to XFORMER.EXE:",
-     5,
-     ": Run XFormer",
-     8,
-     {".PRO", ""},
-     true,
-     addXformerArguments,
-     false},
-    {ToolSio2pc,
-     "SIO2PC",
-     ScanF2,
-     "] Path to SIO2PC2.COM:",
-     23,
-     ": SIO2PC (~PORT  )",
-     4,
-     {".PRO", ".XFD"},
-     false,
-     addSio2pcArguments,
-     false},
-    {ToolApe,
-     "A.P.E",
-     ScanF3,
-     "] Path to APE.EXE:",
-     45,
-     ": Run A.P.E",
-     8,
-     {".XFD", ""},
-     false,
-     addApeArguments,
-     false},
-    {ToolXlit,
-     "XLiT!",
-     ScanF4,
-     "] Path to XLiT!:",
-     61,
-     ": Run XLiT!",
-     4,
-     {".PRO", ""},
-     true,
-     noArguments,
-     true},
+    {.tool = ToolXformer,
+     .name = "PC XFormer",
+     .functionKey = ScanF1,
+     .defaultPath = "C:\\ATARI\\XF\\XFORMER.EXE",
+     .configLabel = "] Path to XFORMER.EXE:",
+     .barCell = {.left = 3, .label = ": Run XFormer"},
+     .lastSlot = 8,
+     .refused = {".PRO", ""},
+     .takesPhysical = true,
+     .addArguments = addXformerArguments,
+     .stagesCopies = false},
+    {.tool = ToolSio2pc,
+     .name = "SIO2PC",
+     .functionKey = ScanF2,
+     .defaultPath = "C:\\ATARI\\SIO2PC\\SIO2PC2.COM",
+     .configLabel = "] Path to SIO2PC2.COM:",
+     .barCell = {.left = 21, .label = ": SIO2PC (~PORT  )"},
+     .lastSlot = 4,
+     .refused = {".PRO", ".XFD"},
+     .takesPhysical = false,
+     .addArguments = addSio2pcArguments,
+     .stagesCopies = false},
+    {.tool = ToolApe,
+     .name = "A.P.E",
+     .functionKey = ScanF3,
+     .defaultPath = "C:\\ATARI\\APE\\APE107.EXE",
+     .configLabel = "] Path to APE.EXE:",
+     .barCell = {.left = 43, .label = ": Run A.P.E"},
+     .lastSlot = 8,
+     .refused = {".XFD", ""},
+     .takesPhysical = false,
+     .addArguments = addApeArguments,
+     .stagesCopies = false},
+    {.tool = ToolXlit,
+     .name = "XLiT!",
+     .functionKey = ScanF4,
+     .defaultPath = "C:\\ATARI\\XLIT\\ATARI.EXE",
+     .configLabel = "] Path to XLiT!:",
+     .barCell = {.left = 59, .label = ": Run XLiT!"},
+     .lastSlot = 4,
+     .refused = {".PRO", ""},
+     .takesPhysical = true,
+     .addArguments = noArguments,
+     .stagesCopies = true},
 };
+
+constexpr bool inToolOrder() {
+    for (int i = 0; i < ToolCount; ++i)
+        if (rows[i].tool != i) return false;
+    return true;
+}
+static_assert(inToolOrder(), "row n is the tool of value n");
 
 }  // namespace
 
@@ -63,4 +70,8 @@ std::span<const ToolRow> toolRows() {
 
 const ToolRow& toolRow(Tool tool) {
     return rows[tool];
+}
+
+std::string functionKeyName(const ToolRow& tool) {
+    return "F" + std::to_string(tool.functionKey - ScanF1 + 1);
 }

@@ -4,6 +4,7 @@
 #include "browser/browser.h"
 #include "config/config.h"
 #include "core/command_key.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
 #include "database/database.h"
@@ -19,42 +20,118 @@ namespace {
 // The characters the UK layout gives for Shift+1 to Shift+8.
 constexpr unsigned char UnmountKeys[9] = {0, '!', '"', KeyPound, '$', '%', '^', '&', '*'};
 
-template <std::int16_t LauncherState::*Option>
-bool toggle() {
+// ---- The keys, each to its slot or tool ----------------------------------------
+
+// The digit, Shift or Alt key of a drive slot: its number, or 0.
+int slotOfDigit(KeyValue key) {
+    return key.isDigit() && key.ch >= '1' && key.ch <= '8' ? key.ch - '0' : 0;
+}
+int slotOfShift(KeyValue key) {
+    for (int slot = 1; slot <= 8; ++slot)
+        if (key.is(UnmountKeys[slot])) return slot;
+    return 0;
+}
+// A US layout gives these for Shift+2 and Shift+3.
+int slotOfUsShift(KeyValue key) {
+    if (key.is('@')) return 2;
+    if (key.is('#')) return 3;
+    return 0;
+}
+int slotOfAlt(KeyValue key) {
+    if (!key.extended || key.scan < ScanAlt1 || key.scan > ScanAlt8) return 0;
+    return key.scan - ScanAlt1 + 1;
+}
+
+// The tool whose function key it is, or null.
+const ToolRow* toolOfKey(KeyValue key) {
+    for (const ToolRow& tool : toolRows())
+        if (key.isScan(tool.functionKey)) return &tool;
+    return nullptr;
+}
+
+bool digitKey(KeyValue key) {
+    return slotOfDigit(key) != 0;
+}
+bool shiftKey(KeyValue key) {
+    return slotOfShift(key) != 0;
+}
+bool usShiftKey(KeyValue key) {
+    return slotOfUsShift(key) != 0;
+}
+bool altKey(KeyValue key) {
+    return slotOfAlt(key) != 0;
+}
+bool toolKey(KeyValue key) {
+    return toolOfKey(key) != nullptr;
+}
+bool quitKey(KeyValue key) {
+    return key.is('Q') || key.is(KeyEscape);
+}
+
+// ---- What must be so for a key to mean something ---------------------------------
+
+bool folderHighlighted() {
+    return highlightedEntry().kind == Directory;
+}
+bool driveHighlighted() {
+    return highlightedEntry().kind == Drive;
+}
+
+// ---- The actions -------------------------------------------------------------
+
+template <ListMove Move>
+Reaction moveList(KeyValue) {
+    moveListCursor(Move);
+    return RedrawFileList;
+}
+
+// Enter on a folder lists it. When that listing has a drive under the
+// cursor (a root that holds nothing else), the same Enter opens the drive.
+// A folder that cannot be listed leaves its notice on the screen.
+Reaction openFolder(KeyValue) {
+    if (openHighlightedFolder() && driveHighlighted()) openHighlightedDrive();
+    return RedrawFull;
+}
+Reaction openDrive(KeyValue) {
+    openHighlightedDrive();
+    return RedrawFull;
+}
+
+// An option toggles, and what shows it is drawn again.
+template <std::int16_t LauncherState::*Option, Reaction Shown>
+Reaction toggle(KeyValue) {
     state.*Option = static_cast<std::int16_t>(1 - state.*Option);
-    return true;
+    return Shown;
 }
 
 // M and P count 1 to 4 and round again, and keep the port in KOLVE.CFG.
-template <std::int16_t LauncherState::*Port>
-bool nextPort() {
+template <std::int16_t LauncherState::*Port, Reaction Shown>
+Reaction nextPort(KeyValue) {
     state.*Port = static_cast<std::int16_t>(state.*Port + 1);
     if (state.*Port == 5) state.*Port = 1;
     saveConfiguration(homeConfigurationFile());
-    return true;
+    return Shown;
 }
 
 // O: the XFormer O/S toggles, the XLiT! machine goes round XL, XE, 800.
-bool nextOperatingSystem() {
-    toggle<&LauncherState::xformerOs>();
+Reaction nextOperatingSystem(KeyValue) {
+    state.xformerOs = static_cast<std::int16_t>(1 - state.xformerOs);
     state.xlitMachine =
         static_cast<std::int16_t>(state.xlitMachine >= 2 ? 0 : state.xlitMachine + 1);
-    return true;
+    return RedrawFull;
 }
 
-bool writeInWhite() {
-    setTextColour(White);
-    return true;
+// A screen of its own over the main screen, which comes back whole.
+template <void (*Screen)()>
+Reaction subScreen(KeyValue) {
+    Screen();
+    return RedrawFull;
 }
 
-bool editHighlightedComment() {
+Reaction editHighlightedComment(KeyValue) {
     state.selectedName = highlightedEntry().name;
     editComment();
-    return true;
-}
-
-bool xlitPanelShown() {
-    return state.emulatorPanel == 0;
+    return RedrawFull;
 }
 
 // clang-format off
@@ -74,205 +151,226 @@ constexpr Picture SaveChangesBox{28, 12, SaveChangesText, SaveChangesColours};
 
 // Z: the nine lines again from the file, the editor, and the question. The
 // answer key belongs to the dialogue alone.
-void runConfigurationDialogue() {
+Reaction runConfigurationDialogue(KeyValue) {
     reloadConfiguration();
     runConfigurationEditor();
     drawPicture(SaveChangesBox);
     if (readWholeKey().is('Y')) saveConfiguration(homeConfigurationFile());
     buildCatalogue();
-    fullRedraw();
-    folderOpens(state.browseDirectory.view());
+    return RedrawFull | CheckBrowseFolder;
 }
 
-// The digit, Shift or Alt key of a drive slot: its number, or 0.
-int slotOfDigit() {
-    for (int slot = 1; slot <= 8; ++slot)
-        if (lastKeyIs(static_cast<unsigned char>('0' + slot))) return slot;
-    return 0;
+// A drive slot that changed has its label drawn again.
+Reaction labelsIf(bool changed) {
+    return changed ? RedrawDriveLabels : RedrawNothing;
 }
-int slotOfShift() {
-    for (int slot = 1; slot <= 8; ++slot)
-        if (lastKeyIs(UnmountKeys[slot])) return slot;
-    return 0;
+Reaction mountSlotOfKey(KeyValue key) {
+    return labelsIf(mountSlot(slotOfDigit(key)));
 }
-// A US layout gives these for Shift+2 and Shift+3.
-int slotOfUsShift() {
-    if (lastKeyIs('@')) return 2;
-    if (lastKeyIs('#')) return 3;
-    return 0;
+Reaction unmountSlotOfKey(KeyValue key) {
+    return labelsIf(unmountSlot(slotOfShift(key)));
 }
-int slotOfAlt() {
-    if (state.lastKey != ExtendedMark || state.lastScan < ScanAlt1 || state.lastScan > ScanAlt8)
-        return 0;
-    return state.lastScan - ScanAlt1 + 1;
+Reaction unmountSlotOfUsKey(KeyValue key) {
+    return labelsIf(unmountSlot(slotOfUsShift(key)));
 }
-
-// The tool whose function key was pressed, or null.
-const ToolRow* toolOfKey() {
-    for (const ToolRow& tool : toolRows())
-        if (lastKeyIsExtended(tool.functionKey)) return &tool;
-    return nullptr;
+Reaction markSlotOfKeyPhysical(KeyValue key) {
+    return labelsIf(markSlotPhysical(slotOfAlt(key)));
 }
-
-bool digitKey() {
-    return slotOfDigit() != 0;
-}
-bool shiftKey() {
-    return slotOfShift() != 0;
-}
-bool usShiftKey() {
-    return slotOfUsShift() != 0;
-}
-bool altKey() {
-    return slotOfAlt() != 0;
-}
-bool toolKey() {
-    return toolOfKey() != nullptr;
-}
-bool folderHighlighted() {
-    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Directory;
-}
-bool driveHighlighted() {
-    return lastKeyIs(KeyEnter) && highlightedEntry().kind == Drive;
-}
-// An empty catalogue has no image to hold a comment or to look into.
-bool commentKeyOnImage() {
-    return lastKeyIs('C') && imageHighlighted();
-}
-bool diskKeyOnImage() {
-    return lastKeyIs('D') && imageHighlighted();
-}
-
-bool mountSlotOfKey() {
-    return mountSlot(slotOfDigit());
-}
-bool unmountSlotOfKey() {
-    return unmountSlot(slotOfShift());
-}
-bool unmountSlotOfUsKey() {
-    return unmountSlot(slotOfUsShift());
-}
-bool markSlotOfKeyPhysical() {
-    return markSlotPhysical(slotOfAlt());
-}
-void launchToolOfKey() {
-    launchTool(toolOfKey()->tool);
-}
-
-template <unsigned char Key>
-bool key() {
-    return lastKeyIs(Key);
-}
-template <unsigned char Scan>
-bool extended() {
-    return lastKeyIsExtended(Scan);
-}
-bool anyKey() {
-    return true;
-}
-bool quitKey() {
-    return lastKeyIs('Q') || lastKeyIs(KeyEscape);
-}
-void nothing() {}
-
-// A run that always leaves something to redraw.
-template <void (*Run)()>
-bool done() {
-    Run();
-    return true;
-}
-
 // X's prompt stood where row 19 has the keys or the highlighted name.
-void redrawAfterExchange() {
-    drawDriveLabels();
-    drawHostNameRow();
+Reaction exchangeSlotsOfKeys(KeyValue) {
+    exchangeSlotsByKeys();
+    return RedrawDriveLabels | RedrawHostNameRow;
 }
 
-// The redraw of the option cells that only the panel shown has.
-void redrawResolution() {
-    if (xlitPanelShown()) drawResolutionCell();
-}
-void redrawLanguage() {
-    if (xlitPanelShown()) drawLanguageCell();
-}
-void redrawModem() {
-    if (state.emulatorPanel == 1) drawModemCell();
+Reaction launchToolOfKey(KeyValue key) {
+    launchTool(toolOfKey(key)->tool);
+    return RedrawFull;
 }
 
-// The rows are independent tests in a fixed order; a key matches at most
-// one of them, except that both Enter rows look at the same key: the second
-// sees the catalogue the first rebuilt.
-constexpr KeyRow keyTable[] = {
-    {"Enter", folderHighlighted, done<enterDirectory>, nullptr,
-     "open the highlighted folder; .. goes up"},
-    {"Enter", driveHighlighted, done<enterDrive>, nullptr, "open the highlighted drive"},
-    {"Up", extended<ScanUp>, done<moveCursorUp>, nullptr, "move up the file list"},
-    {"PgUp", extended<ScanPgUp>, done<moveCursorPageUp>, nullptr, "move up by 14 rows"},
-    {"Down", extended<ScanDown>, done<moveCursorDown>, nullptr, "move down the file list"},
-    {"PgDn", extended<ScanPgDn>, done<moveCursorPageDown>, nullptr, "move down by 14 rows"},
-    {"Home", extended<ScanHome>, done<moveCursorHome>, nullptr, "go to the first entry"},
-    {"End", extended<ScanEnd>, done<moveCursorEnd>, nullptr, "go to the last entry"},
-    // Whatever the key, what is written from here on starts out white.
-    {"", anyKey, writeInWhite, nullptr, ""},
-    {"F", key<'F'>, done<searchDatabase>, fullRedraw, "find a word in all comments"},
-    {"B", key<'B'>, toggle<&LauncherState::basicOn>, fullRedraw, "BASIC on or off"},
-    {"O", key<'O'>, nextOperatingSystem, fullRedraw,
-     "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
-    {"I", key<'I'>, toggle<&LauncherState::xlitSioFast>, fullRedraw, "XLiT! SIO speed"},
-    {"S", key<'S'>, toggle<&LauncherState::soundOff>, fullRedraw, "sound on or off"},
-    {"E", key<'E'>, toggle<&LauncherState::emulatorPanel>, fullRedraw,
-     "show the XLiT! or the XFormer option panel"},
-    {"J", key<'J'>, toggle<&LauncherState::joystickFlag>, drawJoystickCell,
-     "joystick (XFormer: on or off; XLiT!: joystick 1 or 2)"},
-    {"R", key<'R'>, toggle<&LauncherState::xlitVga>, redrawResolution,
-     "XLiT! display, VGA or mode X"},
-    {"G", key<'G'>, toggle<&LauncherState::xlitGerman>, redrawLanguage,
-     "XLiT! language, English or German"},
-    {"M", key<'M'>, nextPort<&LauncherState::modemPort>, redrawModem,
-     "XFormer modem port COM1 to COM4 (saves the configuration)"},
-    {"P", key<'P'>, nextPort<&LauncherState::sio2pcPort>, drawSio2pcPortCell,
-     "SIO2PC port 1 to 4 (saves the configuration)"},
-    {"C", commentKeyOnImage, editHighlightedComment, fullRedraw,
-     "write the comment of the highlighted image"},
-    {"D", diskKeyOnImage, done<showDiskContents>, fullRedraw,
-     "what is on the highlighted image: its facts and its directory"},
-    {"L", key<'L'>, done<showFullNames>, fullRedraw,
-     "the folder's full host names; type a name to jump to it"},
-    {"Z", key<'Z'>, done<runConfigurationDialogue>, fullRedraw,
-     "the configuration screen, then \"Save Changes? (Y/N)\""},
-    {"N", key<'N'>, done<newBlankDisk>, fullRedraw, "a new blank disk in this folder"},
-    {"K", key<'K'>, done<runDiskSets>, fullRedraw, "disk sets: save, load or delete"},
-    {"X", key<'X'>, exchangeSlotsByKeys, redrawAfterExchange,
-     "swap two drives: X, then two digits"},
-    {"H", key<'H'>, done<showHelpScreen>, fullRedraw, "this list of keys"},
-    {"1 to 8", digitKey, mountSlotOfKey, drawDriveLabels,
-     "mount the highlighted image in D1: to D8:"},
-    {"Shift+1 to Shift+8", shiftKey, unmountSlotOfKey, drawDriveLabels, "empty D1: to D8:"},
-    {"@ #", usShiftKey, unmountSlotOfUsKey, drawDriveLabels, "empty D2: and D3: too (US layout)"},
-    {"Alt+1 to Alt+8", altKey, markSlotOfKeyPhysical, drawDriveLabels,
-     "mark D1: to D8: as the real drive on the SIO cable"},
-    {"F1 to F4", toolKey, done<launchToolOfKey>, fullRedraw,
-     "start PC XFormer, SIO2PC, A.P.E or XLiT!"},
-    // The loop ends after these.
-    {"Q, Esc", quitKey, done<nothing>, nullptr, "leave KOLVE"},
+Reaction leave(KeyValue) {
+    return LeaveMainScreen;
+}
+
+// The launch keys' row names them and their tools from the tool table.
+std::string toolKeysName() {
+    return functionKeyName(toolRows().front()) + " to " + functionKeyName(toolRows().back());
+}
+std::string toolKeysHelp() {
+    std::string help = "start ";
+    const std::span<const ToolRow> tools = toolRows();
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        if (i > 0) help += i + 1 == tools.size() ? " or " : ", ";
+        help += tools[i].name;
+    }
+    return help;
+}
+const std::string ToolKeysName = toolKeysName();
+const std::string ToolKeysHelp = toolKeysHelp();
+
+// ---- The tables ------------------------------------------------------------------
+
+constexpr MainKeyRow FileListKeys[] = {
+    {.keys = "Enter",
+     .matches = isKey<KeyEnter>,
+     .applies = folderHighlighted,
+     .run = openFolder,
+     .help = "open the highlighted folder; .. goes up"},
+    {.keys = "Enter",
+     .matches = isKey<KeyEnter>,
+     .applies = driveHighlighted,
+     .run = openDrive,
+     .help = "open the highlighted drive"},
+    {.keys = "Up",
+     .matches = isExtendedKey<ScanUp>,
+     .run = moveList<ListUp>,
+     .help = "move up the file list"},
+    {.keys = "PgUp",
+     .matches = isExtendedKey<ScanPgUp>,
+     .run = moveList<ListPageUp>,
+     .help = "move up by 14 rows"},
+    {.keys = "Down",
+     .matches = isExtendedKey<ScanDown>,
+     .run = moveList<ListDown>,
+     .help = "move down the file list"},
+    {.keys = "PgDn",
+     .matches = isExtendedKey<ScanPgDn>,
+     .run = moveList<ListPageDown>,
+     .help = "move down by 14 rows"},
+    {.keys = "Home",
+     .matches = isExtendedKey<ScanHome>,
+     .run = moveList<ListHome>,
+     .help = "go to the first entry"},
+    {.keys = "End",
+     .matches = isExtendedKey<ScanEnd>,
+     .run = moveList<ListEnd>,
+     .help = "go to the last entry"},
+};
+
+const MainKeyRow CommandKeys[] = {
+    {.keys = "F",
+     .matches = isKey<'F'>,
+     .run = subScreen<searchDatabase>,
+     .help = "find a word in all comments"},
+    {.keys = "B",
+     .matches = isKey<'B'>,
+     .run = toggle<&LauncherState::basicOn, RedrawFull>,
+     .help = "BASIC on or off"},
+    {.keys = "O",
+     .matches = isKey<'O'>,
+     .run = nextOperatingSystem,
+     .help = "operating system: 800 or XE for XFormer, XL, XE or 800 for XLiT!"},
+    {.keys = "I",
+     .matches = isKey<'I'>,
+     .run = toggle<&LauncherState::xlitSioFast, RedrawFull>,
+     .help = "XLiT! SIO speed"},
+    {.keys = "S",
+     .matches = isKey<'S'>,
+     .run = toggle<&LauncherState::soundOff, RedrawFull>,
+     .help = "sound on or off"},
+    {.keys = "E",
+     .matches = isKey<'E'>,
+     .run = toggle<&LauncherState::emulatorPanel, RedrawFull>,
+     .help = "show the XLiT! or the XFormer option panel"},
+    {.keys = "J",
+     .matches = isKey<'J'>,
+     .run = toggle<&LauncherState::joystickFlag, RedrawJoystickCell>,
+     .help = "joystick (XFormer: on or off; XLiT!: joystick 1 or 2)"},
+    {.keys = "R",
+     .matches = isKey<'R'>,
+     .run = toggle<&LauncherState::xlitVga, RedrawResolutionCell>,
+     .help = "XLiT! display, VGA or mode X"},
+    {.keys = "G",
+     .matches = isKey<'G'>,
+     .run = toggle<&LauncherState::xlitGerman, RedrawLanguageCell>,
+     .help = "XLiT! language, English or German"},
+    {.keys = "M",
+     .matches = isKey<'M'>,
+     .run = nextPort<&LauncherState::modemPort, RedrawModemCell>,
+     .help = "XFormer modem port COM1 to COM4 (saves the configuration)"},
+    {.keys = "P",
+     .matches = isKey<'P'>,
+     .run = nextPort<&LauncherState::sio2pcPort, RedrawPortCell>,
+     .help = "SIO2PC port 1 to 4 (saves the configuration)"},
+    // An empty catalogue has no image to hold a comment or to look into.
+    {.keys = "C",
+     .matches = isKey<'C'>,
+     .applies = imageHighlighted,
+     .run = editHighlightedComment,
+     .help = "write the comment of the highlighted image"},
+    {.keys = "D",
+     .matches = isKey<'D'>,
+     .applies = imageHighlighted,
+     .run = subScreen<showDiskContents>,
+     .help = "what is on the highlighted image: its facts and its directory"},
+    {.keys = "L",
+     .matches = isKey<'L'>,
+     .run = subScreen<showFullNames>,
+     .help = "the folder's full host names; type a name to jump to it"},
+    {.keys = "Z",
+     .matches = isKey<'Z'>,
+     .run = runConfigurationDialogue,
+     .help = "the configuration screen, then \"Save Changes? (Y/N)\""},
+    {.keys = "N",
+     .matches = isKey<'N'>,
+     .run = subScreen<newBlankDisk>,
+     .help = "a new blank disk in this folder"},
+    {.keys = "K",
+     .matches = isKey<'K'>,
+     .run = subScreen<runDiskSets>,
+     .help = "disk sets: save, load or delete"},
+    {.keys = "X",
+     .matches = isKey<'X'>,
+     .run = exchangeSlotsOfKeys,
+     .help = "swap two drives: X, then two digits"},
+    {.keys = "H",
+     .matches = isKey<'H'>,
+     .run = subScreen<showHelpScreen>,
+     .help = "this list of keys"},
+    {.keys = "1 to 8",
+     .matches = digitKey,
+     .run = mountSlotOfKey,
+     .help = "mount the highlighted image in D1: to D8:"},
+    {.keys = "Shift+1 to Shift+8",
+     .matches = shiftKey,
+     .run = unmountSlotOfKey,
+     .help = "empty D1: to D8:"},
+    {.keys = "@ #",
+     .matches = usShiftKey,
+     .run = unmountSlotOfUsKey,
+     .help = "empty D2: and D3: too (US layout)"},
+    {.keys = "Alt+1 to Alt+8",
+     .matches = altKey,
+     .run = markSlotOfKeyPhysical,
+     .help = "mark D1: to D8: as the real drive on the SIO cable"},
+    {.keys = ToolKeysName, .matches = toolKey, .run = launchToolOfKey, .help = ToolKeysHelp},
+    {.keys = "Q, Esc", .matches = quitKey, .run = leave, .help = "leave KOLVE"},
 };
 
 }  // namespace
 
-std::span<const KeyRow> mainKeyTable() {
-    return keyTable;
+std::span<const MainKeyRow> fileListKeyTable() {
+    return FileListKeys;
 }
 
-void dispatchKey() {
-    for (const KeyRow& row : keyTable) {
-        if (!row.matches()) continue;
-        if (row.run() && row.redraw) row.redraw();
-    }
+std::span<const MainKeyRow> commandKeyTable() {
+    return CommandKeys;
 }
 
-void runMainKeyLoop() {
-    while (state.lastKey != 'Q' && state.lastKey != KeyEscape) {
-        dispatchKey();
-        readCommandKey();
-    }
+Reaction actOnKey(KeyValue key) {
+    if (const MainKeyRow* row = rowTaking<Reaction>(FileListKeys, key)) return row->run(key);
+    // The file list draws in its own colours; what any other key writes
+    // starts out white.
+    setTextColour(White);
+    if (const MainKeyRow* row = rowTaking<Reaction>(CommandKeys, key)) return row->run(key);
+    return RedrawNothing;
+}
+
+Reaction dispatchKey(KeyValue key) {
+    const Reaction reaction = actOnKey(key);
+    redrawAfterKey(reaction);
+    return reaction;
+}
+
+void runMainKeyLoop(KeyValue key) {
+    while ((dispatchKey(key) & LeaveMainScreen) == 0) key = readCommandKey();
 }

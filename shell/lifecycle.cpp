@@ -66,7 +66,7 @@ void startUp() {
     buildCatalogue();
     fullRedraw();
     // A start folder that is gone is said, not shown as a list of drives.
-    folderOpens(state.browseDirectory.view());
+    if (!folderOpens(state.browseDirectory.view())) fullRedraw();
 }
 
 void exitSequence() {
@@ -91,7 +91,6 @@ void runLauncher() {
     // A terminal that goes away ends the launcher as Q would.
     setEndOfInputHandler([] { exitSequence(); });
     startUp();
-    readCommandKey();
-    runMainKeyLoop();
+    runMainKeyLoop(readCommandKey());
     exitSequence();
 }

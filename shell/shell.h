@@ -4,6 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "browser/browser.h"
+#include "core/key_table.h"
+
 // The whole program: start-up, the key loop, the exit sequence. It never
 // returns: the exit sequence or a runtime error ends the program through
 // the program-end handler, which a test replaces to catch the exit status.
@@ -14,23 +17,22 @@ void startUp();
 // the editor and then a new file there.
 void startConfiguration();
 
-// One row of the main screen's key table: the keys it answers, what it runs
-// and what it redraws afterwards (when the run changed something), and its
-// line of help.
-struct KeyRow {
-    std::string_view keys;  // as the user names them: "B", "1 to 8", "F1 to F4"
-    bool (*matches)();      // whether the key in lastKey/lastScan is this row's
-    bool (*run)();          // false when it changed nothing to redraw
-    void (*redraw)();       // nothing when null
-    std::string_view help;  // empty for a row that answers to every key
-};
+// The main screen's keys: each row's action answers with what it leaves to
+// redraw (browser/browser.h).
+using MainKeyRow = KeyRow<Reaction>;
 
-// The rows in the fixed order in which they are tested.
-std::span<const KeyRow> mainKeyTable();
-// Runs the rows for the key in lastKey/lastScan.
-void dispatchKey();
+// The two tables a key is looked up in, in this order: the file list's own
+// keys, then the commands. Between the two, whatever is written is set to
+// start out white; the file list draws in its own colours.
+std::span<const MainKeyRow> fileListKeyTable();
+std::span<const MainKeyRow> commandKeyTable();
+// The first row that takes the key acts, drawing nothing of the main screen:
+// what it leaves to redraw.
+Reaction actOnKey(KeyValue key);
+// The action, then the redraw it asks for.
+Reaction dispatchKey(KeyValue key);
 // From the key already read until Q or ESC.
-void runMainKeyLoop();
+void runMainKeyLoop(KeyValue firstKey);
 
-// The H screen: every row of the key table with its help, until a key.
+// The H screen: every row of the two tables with its help.
 void showHelpScreen();

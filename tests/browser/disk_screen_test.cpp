@@ -66,9 +66,9 @@ class DiskScreenTest : public BrowserTest {
     void pressD(const std::vector<unsigned char>& scans = {}) {
         type("d");
         for (unsigned char scan : scans) press(scan);
-        readCommandKey();
+        const KeyValue key = readCommandKey();
         try {
-            dispatchKey();
+            dispatchKey(key);
         } catch (const KeyScriptEnded&) {
         }
     }
@@ -121,8 +121,7 @@ TEST_F(DiskScreenTest, DShowsTheImageAndEscapeRedrawsTheMainScreenAsItWas) {
     // loop goes on and Q ends it.
     showMainScreen(3);
     type("d\x1Bq");
-    readCommandKey();
-    runMainKeyLoop();
+    runMainKeyLoop(readCommandKey());
     EXPECT_TRUE(console().keys.empty()) << "Esc belonged to the disk screen, Q to the main loop";
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(state.listCursor, 3);
@@ -187,8 +186,7 @@ TEST_F(DiskScreenTest, DOnAFolderOrADriveDoesNothing) {
         ASSERT_NE(highlightedEntry().kind, ImageFile);
         const std::vector<std::string> before = screen();
         type("d");
-        readCommandKey();
-        dispatchKey();  // reads no key: the script would run out
+        dispatchKey(readCommandKey());  // reads no key: the script would run out
         EXPECT_EQ(screen(), before);
     }
 }
@@ -243,8 +241,8 @@ TEST_F(DiskScreenTest, TheKeyboardGoneWhileTheDiskIsShownEndsTheProgram) {
     showMainScreen(3);
     console().endOfInputWhenEmpty = true;
     type("d");
-    readCommandKey();
-    EXPECT_THROW(dispatchKey(), ProgramEnded);
+    const KeyValue key = readCommandKey();
+    EXPECT_THROW(dispatchKey(key), ProgramEnded);
 }
 
 TEST_F(DiskScreenTest, AnImageThatCannotBeReadIsSaidSo) {

@@ -438,9 +438,7 @@ TEST_F(FileListTest, EnterOnAFolderThatCannotBeListedStaysAndSaysWhy) {
         c.spoil();
 
         // The notice waits for a key: here the script has none left.
-        state.lastKey = KeyEnter;
-        state.lastScan = 0;
-        EXPECT_THROW(dispatchKey(), KeyScriptEnded);
+        EXPECT_THROW(dispatchKey(characterKey(KeyEnter)), KeyScriptEnded);
         const int width = static_cast<int>(c.notice.size()) + 4;
         const int column = 3 + (73 - width) / 2;
         EXPECT_CELLS(column + 2, 13, c.notice, Yellow, Black);
@@ -449,7 +447,7 @@ TEST_F(FileListTest, EnterOnAFolderThatCannotBeListedStaysAndSaysWhy) {
 
         // With a key to read, it goes, and the key does nothing more.
         type("1");
-        dispatchKey();
+        dispatchKey(characterKey(KeyEnter));
         EXPECT_TRUE(console().keys.empty());
         EXPECT_EQ(state.browseDirectory, c.browse);
         EXPECT_EQ(state.browseDrive, c.browse.substr(0, 2));
@@ -470,9 +468,7 @@ TEST_F(FileListTest, EnterOnAnImageDoesNothing) {
     state.browseDirectory = "C:\\GAMES\\";
     clearScreen();
 
-    state.lastKey = KeyEnter;
-    state.lastScan = 0;
-    dispatchKey();
+    dispatchKey(characterKey(KeyEnter));
 
     EXPECT_EQ(state.browseDirectory, "C:\\GAMES\\");
     EXPECT_EQ(state.entryCount, 1);

@@ -208,8 +208,7 @@ TEST_F(FullNamesTest, TheMainScreenComesBackAsItWasAfterEsc) {
     std::vector<std::string> before;
     for (int row = 1; row <= ScreenRows; ++row) before.push_back(screenRow(row));
     type("L\x1bQ");
-    readCommandKey();
-    runMainKeyLoop();
+    runMainKeyLoop(readCommandKey());
     for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(screenRow(row), before[row - 1]) << row;
     EXPECT_EQ(state.listCursor, 2);
 }

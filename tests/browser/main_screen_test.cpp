@@ -250,9 +250,7 @@ TEST_F(MainScreenTest, AnOptionKeyLeavesTheScreenAsAFullRedrawWould) {
             SCOPED_TRACE(std::string(c.name) + (round ? ", back" : ""));
             state.emulatorPanel = static_cast<std::int16_t>(c.panel);
             if (round == 0) drawMainScreen();
-            state.lastKey = static_cast<unsigned char>(c.key);
-            state.lastScan = 0;
-            dispatchKey();
+            dispatchKey(characterKey(static_cast<unsigned char>(c.key)));
             Snapshot afterKey = snapshot();
             drawMainScreen();
             EXPECT_TRUE(afterKey == snapshot());

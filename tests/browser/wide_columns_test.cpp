@@ -54,8 +54,7 @@ class HostNamesOnScreenTest : public BrowserTest {
     void mount(int slot, std::string_view host) {
         highlight(host);
         type(std::string(1, static_cast<char>('0' + slot)));
-        readCommandKey();
-        dispatchKey();
+        dispatchKey(readCommandKey());
     }
     // Row 19 from column 21 to 74, inside the frame.
     std::string hintRow() { return screenText(21, 19, 54); }
@@ -158,12 +157,10 @@ TEST_F(HostNamesOnScreenTest, TheDrivesBoxShowsTheHostNamesOfMountedAliases) {
     EXPECT_CELLS(30, 14, "Ultima I...e A).atr", White, Black);
     EXPECT_CELLS(54, 14, "Pitfall...[a].atr", White, Black);
     type("!");
-    readCommandKey();
-    dispatchKey();
+    dispatchKey(readCommandKey());
     EXPECT_EQ(screenText(26, 14, 24), "D1: Empty!              ") << "nothing of the long name";
     type("%");
-    readCommandKey();
-    dispatchKey();
+    dispatchKey(readCommandKey());
     EXPECT_EQ(screenText(50, 14, 23), "D5: Empty!            \xB3");
 }
 
@@ -254,8 +251,7 @@ TEST_F(HostNamesOnScreenTest, ResizingRedrawsTheWideColumnsWithoutATrace) {
         SCOPED_TRACE(columns);
         console().resizeTo(columns);
         type("\x7F");  // a key with no meaning: nothing else is drawn
-        readCommandKey();
-        dispatchKey();
+        dispatchKey(readCommandKey());
         ASSERT_EQ(screenWidth(), columns);
         EXPECT_EQ(screen80x25(), screen);
         const std::vector<int> shown = wideColumns();

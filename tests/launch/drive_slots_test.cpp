@@ -49,9 +49,7 @@ class DriveSlotsTest : public KolveTest {
     void run(const Step& step) {
         if (step.browse) state.browseDirectory = step.browse;
         state.listCursor = static_cast<std::int32_t>(step.row);
-        state.lastKey = step.key == 0 ? '@' : step.key;
-        state.lastScan = step.key == 0 ? step.scan : 0;
-        dispatchKey();
+        dispatchKey(step.key == 0 ? extendedKey(step.scan) : characterKey(step.key));
     }
 
     void expectDrives(const SlotList& labels, const SlotList& paths) {

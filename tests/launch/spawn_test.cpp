@@ -239,15 +239,11 @@ TEST_F(SpawnTest, TheMainScreenComesBackWithTheSameCatalogue) {
     ASSERT_NE(std::find(names.begin(), names.end(), "GAME.ATR"), names.end());
     state.listCursor = static_cast<std::int32_t>(std::find(names.begin(), names.end(), "GAME.ATR") -
                                                  names.begin() + 1);
-    state.lastKey = '1';
-    state.lastScan = 0;
-    dispatchKey();
+    dispatchKey(characterKey('1'));
     fullRedraw();
     ScreenModel before = screenModel();
 
-    state.lastKey = '@';
-    state.lastScan = ScanF1;
-    dispatchKey();
+    dispatchKey(extendedKey(ScanF1));
 
     EXPECT_EQ(onlyRun().arguments.at(7), "D:\\GAMES\\GAME.ATR");
     EXPECT_TRUE(fs::exists(driveD() / "GAMES/NEW.ATR"));
@@ -352,7 +348,7 @@ TEST_F(SpawnTest, TheMainScreenComesBackAfterAToolThatCannotStart) {
     type("x");
     state.lastKey = '@';
     state.lastScan = ScanF1;
-    dispatchKey();
+    dispatchKey(extendedKey(ScanF1));
     EXPECT_TRUE(console().keys.empty());
     EXPECT_EQ(state.lastScan, ScanF1) << "the key that was read is not a command";
     for (int row = 1; row <= ScreenRows; ++row)

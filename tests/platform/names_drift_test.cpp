@@ -40,8 +40,7 @@ class NamesDriftTest : public KolveTest {
     // Reads and dispatches the keys typed so far, as the key loop would.
     void dispatchTyped() {
         while (!console().keys.empty()) {
-            readCommandKey();
-            dispatchKey();
+            dispatchKey(readCommandKey());
         }
     }
 
@@ -61,8 +60,7 @@ class NamesDriftTest : public KolveTest {
 
   private:
     static void runLauncherKeys() {
-        readCommandKey();
-        runMainKeyLoop();
+        runMainKeyLoop(readCommandKey());
         exitSequence();
     }
 };

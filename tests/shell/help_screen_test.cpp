@@ -1,7 +1,12 @@
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/key_help.h"
 #include "core/launcher_state.h"
+#include "platform/console_backend.h"
+#include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 
@@ -9,32 +14,25 @@ namespace {
 
 constexpr int FirstRow = 2, LastRow = 24;
 
-// A key as the main loop holds it in lastKey and lastScan.
-struct Key {
-    unsigned char key;
-    unsigned char scan;
-};
-
-std::vector<Key> everyKey() {
-    std::vector<Key> keys;
-    for (int c = 1; c <= 255; ++c)
-        if (c != '@') keys.push_back({static_cast<unsigned char>(c), 0});
-    for (int scan = 0; scan <= 255; ++scan) keys.push_back({'@', static_cast<unsigned char>(scan)});
-    keys.push_back({'@', 0});
-    return keys;
+std::string rowText(const ScreenModel& screen, int row) {
+    std::string text;
+    for (int column = 1; column <= ScreenColumns; ++column)
+        text.push_back(static_cast<char>(screen.at(column, row).ch));
+    return text;
 }
 
-bool matches(const KeyRow& row, Key key) {
-    state.lastKey = key.key;
-    state.lastScan = key.scan;
-    return row.matches();
-}
-
-// A row that answers every key sets up the rows after it; it is no key.
-bool answersEveryKey(const KeyRow& row) {
-    for (Key key : everyKey())
-        if (!matches(row, key)) return false;
-    return true;
+// Where on the page the key's text stands in light red with its help right
+// after it, within the two columns; 0 when nowhere.
+int rowShowing(const ScreenModel& page, std::string_view keys, std::string_view helpStart) {
+    const std::string entry = std::string(keys) + " " + std::string(helpStart);
+    for (int row = FirstRow; row <= LastRow; ++row) {
+        const std::string text = rowText(page, row);
+        for (std::size_t at = text.find(entry); at != std::string::npos;
+             at = text.find(entry, at + 1)) {
+            if (page.at(static_cast<int>(at) + 1, row).fg == LightRed) return row;
+        }
+    }
+    return 0;
 }
 
 class HelpScreenTest : public KolveTest {
@@ -51,50 +49,56 @@ class HelpScreenTest : public KolveTest {
         state.cableEnabled = 1;
     }
 
-    // Where the key's text stands in light red with its help right after
-    // it, within the two columns; 0 when nowhere.
-    int rowShowing(std::string_view keys, std::string_view helpStart) {
-        const std::string entry = std::string(keys) + " " + std::string(helpStart);
-        for (int row = FirstRow; row <= LastRow; ++row) {
-            const std::string text = screenRow(row);
-            for (std::size_t at = text.find(entry); at != std::string::npos;
-                 at = text.find(entry, at + 1)) {
-                if (cell(static_cast<int>(at) + 1, row).fg == LightRed) return row;
+    // Every page that `show` draws, as it stands when it waits for its key:
+    // page n is the screen that waits after n keys turned the pages before.
+    std::vector<ScreenModel> pagesOf(const std::function<void()>& show) {
+        std::vector<ScreenModel> pages;
+        for (int turned = 0; turned < 20; ++turned) {
+            console().keys.clear();
+            type(std::string(static_cast<std::size_t>(turned), ' '));
+            try {
+                show();
+            } catch (const KeyScriptEnded&) {
+                pages.push_back(screenModel());
+                continue;
             }
+            return pages;
         }
-        return 0;
+        ADD_FAILURE() << "the help never returns";
+        return pages;
+    }
+
+    // The pages on which the key's entry stands.
+    static int pagesShowing(const std::vector<ScreenModel>& pages, std::string_view keys,
+                            std::string_view helpStart) {
+        int count = 0;
+        for (const ScreenModel& page : pages)
+            if (rowShowing(page, keys, helpStart) != 0) ++count;
+        return count;
     }
 };
 
 }  // namespace
 
-// Every key that the main screen's table acts on has its line of help, and
-// the help screen shows that line: a key added to the table without one,
-// or one that the screen leaves out, fails here.
-TEST_F(HelpScreenTest, EveryKeyOfTheTableIsOnTheHelpScreen) {
-    for (int highlighted = 1; highlighted <= 3; ++highlighted) {
-        state.listCursor = static_cast<decltype(state.listCursor)>(highlighted);
-        for (const KeyRow& row : mainKeyTable()) {
-            if (!row.help.empty() || answersEveryKey(row)) continue;
-            for (Key key : everyKey())
-                EXPECT_FALSE(matches(row, key))
-                    << "key " << int(key.key) << "/" << int(key.scan) << " runs a row without help";
-        }
-    }
-    type(" ");
-    showHelpScreen();
-    EXPECT_TRUE(console().keys.empty());
+// Every row of the main screen's tables has its line of help, and the help
+// screen shows that line: a row added without one, or one that the screen
+// leaves out, fails here.
+TEST_F(HelpScreenTest, EveryKeyOfTheTablesIsOnTheHelpScreen) {
+    const std::vector<ScreenModel> pages = pagesOf(showHelpScreen);
+    ASSERT_FALSE(pages.empty());
     int shown = 0;
-    for (const KeyRow& row : mainKeyTable()) {
-        if (row.help.empty()) continue;
-        SCOPED_TRACE(std::string(row.keys));
-        const std::string_view firstWord = row.help.substr(0, row.help.find(' '));
-        EXPECT_NE(rowShowing(row.keys, firstWord), 0) << "not on the help screen";
-        ++shown;
+    for (std::span<const MainKeyRow> table : {fileListKeyTable(), commandKeyTable()}) {
+        for (const MainKeyRow& row : table) {
+            SCOPED_TRACE(std::string(row.keys));
+            ASSERT_FALSE(row.help.empty()) << "a row without help";
+            const std::string_view firstWord = row.help.substr(0, row.help.find(' '));
+            EXPECT_NE(pagesShowing(pages, row.keys, firstWord), 0) << "not on the help screen";
+            ++shown;
+        }
     }
     EXPECT_GT(shown, 0);
     for (const char* key : {"N", "K", "X", "H", "@ #", "F1 to F4", "Q, Esc"})
-        EXPECT_NE(rowShowing(key, ""), 0) << key;
+        EXPECT_NE(pagesShowing(pages, key, ""), 0) << key;
 }
 
 TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
@@ -106,4 +110,51 @@ TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
     EXPECT_CELLS(79, 25, "\xD9", White, Black);
     EXPECT_CELLS(28, 25, " Press any key to return ", Yellow, Black);
     EXPECT_EQ(cell(80, 1).ch, ' ');
+}
+
+// However many keys a screen has, each stands whole on one page and the
+// last ones (Q, Esc) are never pushed off: what does not fit goes on to the
+// next page, and the pages before say that more follows.
+TEST_F(HelpScreenTest, KeysBeyondOnePageGoOnToTheNextWithNoneLost) {
+    std::vector<std::string> names;
+    std::vector<HelpLine> lines;
+    for (int i = 1; i <= 70; ++i) names.push_back("K" + std::to_string(i));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // Every fifth entry takes two rows.
+        const char* help = i % 5 == 4 ? "does a thing whose words run on past the width of one "
+                                        "column and so take a second row"
+                                      : "does a thing";
+        lines.push_back({names[i], help});
+    }
+    lines.push_back({"Q, Esc", "leave KOLVE"});
+    const std::vector<ScreenModel> pages =
+        pagesOf([&] { showKeyHelp("Keys of the Main Screen:", lines); });
+
+    ASSERT_GE(pages.size(), 2u);
+    for (const HelpLine& line : lines) {
+        SCOPED_TRACE(std::string(line.keys));
+        EXPECT_EQ(pagesShowing(pages, line.keys, "does"), line.keys == "Q, Esc" ? 0 : 1);
+    }
+    EXPECT_NE(rowShowing(pages.back(), "Q, Esc", "leave KOLVE"), 0) << "Q, Esc on the last page";
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const std::string bottom = rowText(pages[page], 25);
+        const bool last = page + 1 == pages.size();
+        EXPECT_NE(bottom.find(last ? " Press any key to return " : " any other key for more "),
+                  std::string::npos)
+            << bottom;
+        EXPECT_EQ(rowText(pages[page], 1).substr(3, 24), "Keys of the Main Screen:");
+    }
+    // A two-row entry never has its second row under the frame.
+    for (std::size_t i = 4; i < names.size(); i += 5)
+        for (const ScreenModel& page : pages)
+            EXPECT_LT(rowShowing(page, names[i], "does"), LastRow) << names[i];
+}
+
+TEST_F(HelpScreenTest, EscOnAnEarlierPageReturnsAtOnce) {
+    std::vector<HelpLine> lines(100, {"K", "does a thing"});
+    type("\x1B");
+    showKeyHelp("Keys of the Main Screen:", lines);
+    EXPECT_TRUE(console().keys.empty());
+    EXPECT_EQ(console().reads, 1);
 }

@@ -25,10 +25,7 @@ class KeyLoopTest : public KolveTest {
     }
 
     // Reads the first key and runs the loop until Q or ESC, as start-up does.
-    void runKeys() {
-        readCommandKey();
-        runMainKeyLoop();
-    }
+    void runKeys() { runMainKeyLoop(readCommandKey()); }
 
     bool configurationSaved() { return std::filesystem::exists(onC("KOLVE.CFG")); }
 };
