@@ -1,0 +1,199 @@
+// The README's table of keys and the manual page's KEYS section against the
+// main screen's key tables: every key that a row takes is described in
+// both, once, and neither describes a key that no row takes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/command_key.h"
+#include "platform/keyboard.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Source = KOLVE_SOURCE_DIR;
+const fs::path Readme = Source / "README.md";
+const fs::path ManualPage = Source / "doc/kolve.1";
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A key as both documents name it.
+std::string keyName(KeyValue key) {
+    if (key.extended) {
+        const std::map<unsigned char, std::string> named = {{ScanUp, "Up"},     {ScanDown, "Down"},
+                                                            {ScanPgUp, "PgUp"}, {ScanPgDn, "PgDn"},
+                                                            {ScanHome, "Home"}, {ScanEnd, "End"}};
+        if (named.count(key.scan)) return named.at(key.scan);
+        if (key.scan >= ScanF1 && key.scan <= ScanF10)
+            return "F" + std::to_string(key.scan - ScanF1 + 1);
+        if (key.scan >= ScanAlt1 && key.scan <= ScanAlt8)
+            return "Alt+" + std::to_string(key.scan - ScanAlt1 + 1);
+        return "extended " + std::to_string(key.scan);
+    }
+    if (key.ch == KeyEnter) return "Enter";
+    if (key.ch == KeyEscape) return "Esc";
+    if (key.ch == KeyPound) return "\xC2\xA3";  // £, as UTF-8
+    if (key.ch > ' ' && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+    return "character " + std::to_string(key.ch);
+}
+
+// Every key that some row of the two tables takes, whatever is highlighted.
+std::set<std::string> tableKeys() {
+    std::set<std::string> keys;
+    for (std::span<const MainKeyRow> table : {fileListKeyTable(), commandKeyTable()})
+        for (const MainKeyRow& row : table)
+            for (int kind = 0; kind < 2; ++kind)
+                for (int code = 0; code <= 255; ++code) {
+                    const auto c = static_cast<unsigned char>(code);
+                    const KeyValue key = kind ? extendedKey(c) : characterKey(c);
+                    if (row.matches(key)) keys.insert(keyName(key));
+                }
+    return keys;
+}
+
+// The keys a document's entry names: words and `quoted` keys, separated by
+// blanks and commas, with "1 to 8" or "Alt+1 to Alt+8" for a range.
+std::vector<std::string> keysNamed(std::string_view entry) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < entry.size();) {
+        if (entry[at] == ' ' || entry[at] == ',') {
+            ++at;
+        } else if (entry[at] == '`') {
+            const std::size_t end = entry.find('`', at + 1);
+            words.emplace_back(entry.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            const std::size_t end = entry.find_first_of(" ,`", at);
+            words.emplace_back(entry.substr(at, end - at));
+            at = end == std::string_view::npos ? entry.size() : end;
+        }
+    }
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + 2 < words.size() && words[i + 1] == "to") {
+            const std::string& first = words[i];
+            const std::size_t digits = first.find_last_not_of("0123456789") + 1;
+            const std::string prefix = first.substr(0, digits);
+            for (int n = std::stoi(first.substr(digits));
+                 n <= std::stoi(words[i + 2].substr(digits)); ++n)
+                keys.push_back(prefix + std::to_string(n));
+            i += 2;
+        } else {
+            keys.push_back(words[i]);
+        }
+    }
+    return keys;
+}
+
+// The first cell of each row of the README's table under "## Keys".
+std::vector<std::string> readmeKeys(const std::string& readme) {
+    std::vector<std::string> keys;
+    std::istringstream lines(readme.substr(readme.find("\n## Keys\n") + 1));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    bool inTable = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("| ", 0) != 0) {
+            if (inTable) break;
+            continue;
+        }
+        inTable = true;
+        const std::string cell = line.substr(2, line.find(" | ") - 2);
+        if (cell == "Key" || cell.rfind("---", 0) == 0) continue;
+        for (const std::string& key : keysNamed(cell)) keys.push_back(key);
+    }
+    return keys;
+}
+
+// The tag line of each item of the manual page's KEYS section, its font
+// changes and the placeholders in italics left out.
+std::vector<std::string> manualPageKeys(const std::string& page) {
+    std::vector<std::string> keys;
+    const std::size_t start = page.find("\n.SH KEYS\n");
+    if (start == std::string::npos) return keys;
+    const std::size_t end = page.find("\n.SH ", start + 1);
+    std::istringstream lines(page.substr(start, end - start));
+    for (std::string line; std::getline(lines, line);) {
+        if (line != ".TP" || !std::getline(lines, line)) continue;
+        std::string tag = line.substr(line.find(' ') + 1);
+        for (std::size_t at; (at = tag.find("\\fI")) != std::string::npos;)
+            tag.erase(at, tag.find("\\fP", at) + 3 - at);
+        for (const auto& [escape, character] :
+             std::map<std::string, std::string>{{"\\(dq", "\""}, {"\\(Po", "\xC2\xA3"}}) {
+            for (std::size_t at; (at = tag.find(escape)) != std::string::npos;)
+                tag.replace(at, escape.size(), character);
+        }
+        for (const std::string& key : keysNamed(tag)) keys.push_back(key);
+    }
+    return keys;
+}
+
+// What a document gets wrong against the tables, one line each.
+std::vector<std::string> mismatches(const std::vector<std::string>& documented,
+                                    const std::set<std::string>& taken) {
+    std::vector<std::string> wrong;
+    std::map<std::string, int> times;
+    for (const std::string& key : documented) ++times[key];
+    for (const std::string& key : taken)
+        if (!times.count(key)) wrong.push_back(key + " is taken by a row but not described");
+    for (const auto& [key, count] : times) {
+        if (!taken.count(key)) wrong.push_back(key + " is described but no row takes it");
+        if (count > 1) wrong.push_back(key + " is described " + std::to_string(count) + " times");
+    }
+    return wrong;
+}
+
+std::string withoutLine(std::string text, std::string_view line) {
+    const std::size_t at = text.find(line);
+    if (at != std::string::npos) text.erase(at, line.size());
+    return text;
+}
+
+}  // namespace
+
+TEST(KeyDocumentsTest, TheReadmeDescribesEveryKeyOfTheTablesOnce) {
+    const std::set<std::string> taken = tableKeys();
+    // The scan must see the keys it is known to find, or it proves nothing.
+    for (const char* known : {"Enter", "B", "1", "8", "\xC2\xA3", "@", "Alt+8", "F4", "Esc"})
+        EXPECT_EQ(taken.count(known), 1u) << known;
+    const std::vector<std::string> documented = readmeKeys(contents(Readme));
+    ASSERT_GT(documented.size(), 20u);
+    EXPECT_EQ(mismatches(documented, taken), std::vector<std::string>{});
+}
+
+TEST(KeyDocumentsTest, TheManualPageDescribesEveryKeyOfTheTablesOnce) {
+    const std::vector<std::string> documented = manualPageKeys(contents(ManualPage));
+    ASSERT_GT(documented.size(), 20u);
+    EXPECT_EQ(mismatches(documented, tableKeys()), std::vector<std::string>{});
+}
+
+// The check itself: a key left out of either document, or one described
+// that no row takes, is named.
+TEST(KeyDocumentsTest, AKeyMissingFromADocumentOrOneTooManyIsNamed) {
+    const std::set<std::string> taken = tableKeys();
+    const std::string readme = withoutLine(contents(Readme), "| `B` | BASIC on or off |\n");
+    EXPECT_EQ(mismatches(readmeKeys(readme), taken),
+              std::vector<std::string>{"B is taken by a row but not described"});
+
+    std::string page = contents(ManualPage);
+    const std::size_t options = page.find(".B B O I S E J R G M P\n");
+    ASSERT_NE(options, std::string::npos);
+    page.replace(options, 22, ".B O I S E J R G M P W");
+    EXPECT_EQ(mismatches(manualPageKeys(page), taken),
+              (std::vector<std::string>{"B is taken by a row but not described",
+                                        "W is described but no row takes it"}));
+}
