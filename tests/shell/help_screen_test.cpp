@@ -102,7 +102,10 @@ TEST_F(HelpScreenTest, EveryKeyOfTheTablesIsOnTheHelpScreen) {
 }
 
 TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
-    press(0x3B);  // F1: both codes are taken
+    // On the last page, as on the only one: F1 there returns.
+    const std::size_t pages = pagesOf(showHelpScreen).size();
+    console().keys.clear();
+    for (std::size_t page = 0; page < pages; ++page) press(0x3B);  // F1: both codes are taken
     showHelpScreen();
     EXPECT_TRUE(console().keys.empty());
     EXPECT_CELLS(1, 1, "\xDA\xC4\xC4", White, Black);
