@@ -26,8 +26,9 @@ using MainKeyRow = KeyRow<Reaction>;
 // start out white; the file list draws in its own colours.
 std::span<const MainKeyRow> fileListKeyTable();
 std::span<const MainKeyRow> commandKeyTable();
-// The first row that takes the key acts, drawing nothing of the main screen:
-// what it leaves to redraw.
+// The first row that takes the key acts: a screen of its own (F, C, D, L,
+// Z, N, K, H, a tool) draws itself, a prompt (X) its line, but nothing of
+// the main screen is drawn. What it leaves to redraw.
 Reaction actOnKey(KeyValue key);
 // The action, then the redraw it asks for.
 Reaction dispatchKey(KeyValue key);
