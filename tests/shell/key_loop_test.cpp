@@ -246,3 +246,28 @@ TEST_F(KeyLoopTest, AStartFolderThatCannotBeOpenedIsSaidAfterZ) {
     EXPECT_EQ(screenText(3, 13, 73).find("Cannot open"), std::string::npos) << "drawn over";
     EXPECT_TRUE(console().keys.empty());
 }
+
+// Enter on a folder lists it; when that listing has a drive under the
+// cursor (a root that holds nothing else), the same Enter opens that drive:
+// the second step sees the catalogue the first one built.
+TEST_F(KeyLoopTest, EnterOnAFolderWhoseListingStartsWithADriveOpensTheDriveToo) {
+    makeDirectory(root() / "E/GONE");
+    mapDrives("E=" + (root() / "E").string());
+    state.driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    state.driveExists.fill(0);
+    state.driveExists['C' - 'A' + 1] = 1;
+    state.driveExists['E' - 'A' + 1] = 1;
+    state.browseDirectory = "E:\\GONE\\";
+    state.browseDrive = "E:";
+    ASSERT_EQ(changeDirectory("E:\\"), 0);
+    buildCatalogue();
+    ASSERT_EQ(state.catalogue[1].name, "..");
+    state.listCursor = 1;
+    std::filesystem::remove(root() / "E/GONE");
+
+    dispatchKey(characterKey(KeyEnter));
+
+    EXPECT_EQ(state.browseDirectory, "C:\\") << "E:\\ listed only the drives, C: first";
+    EXPECT_EQ(state.browseDrive, "C:");
+    EXPECT_EQ(screenText(5, 1, 1), "\xC9") << "the main screen is drawn";
+}
