@@ -1,9 +1,9 @@
 # Installing (`cmake --install build`) and the Debian package (`make deb`,
-# that is CPack on the build already made): the two programs, the stand-in
+# that is CPack on the build already made): the programs, the stand-in
 # tool under a name that says what it is, the manual page and the README.
 include(GNUInstallDirs)
 
-install(TARGETS kolve kolve-path RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kolve kolve-path kolve-atari800 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:kolve-stand-in> DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME kolve-stand-in-tool)
 # install(PROGRAMS) leaves a file as it is; strip the stand-in as the
@@ -15,21 +15,23 @@ install(CODE "
     endif()")
 
 # The manual page, compressed as man expects of an installed page; it also
-# describes kolve-path and the stand-in, whose pages are links to it.
+# describes kolve-path, kolve-atari800 and the stand-in, whose pages are
+# links to it.
 set(KOLVE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 add_custom_command(
     OUTPUT ${KOLVE_MAN_DIR}/kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
-           ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
+           ${KOLVE_MAN_DIR}/kolve-atari800.1.gz ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KOLVE_MAN_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/doc/kolve.1 ${KOLVE_MAN_DIR}/kolve.1
     COMMAND gzip -9nf ${KOLVE_MAN_DIR}/kolve.1
     COMMAND ${CMAKE_COMMAND} -E create_symlink kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
+    COMMAND ${CMAKE_COMMAND} -E create_symlink kolve.1.gz ${KOLVE_MAN_DIR}/kolve-atari800.1.gz
     COMMAND ${CMAKE_COMMAND} -E create_symlink kolve.1.gz ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/doc/kolve.1
     VERBATIM)
 add_custom_target(kolve-man ALL DEPENDS ${KOLVE_MAN_DIR}/kolve.1.gz)
 install(FILES ${KOLVE_MAN_DIR}/kolve.1.gz ${KOLVE_MAN_DIR}/kolve-path.1.gz
-              ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
+              ${KOLVE_MAN_DIR}/kolve-atari800.1.gz ${KOLVE_MAN_DIR}/kolve-stand-in-tool.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The documentation: the README, the copyright and the package's changelog.
@@ -80,14 +82,15 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "KOLVE is a full-screen, keyboard-driven terminal launcher for Atari 8-bit
 disk images (.ATR, .XFD, .PRO). It mounts images in eight drive slots and
 starts PC XFormer, SIO2PC, A.P.E or XLiT! with a command line that names
-them, running the DOS tools through DOSBox. It keeps a comment for each
+them, running the DOS tools through DOSBox; kolve-atari800 puts the atari800
+emulator in PC XFormer's or XLiT!'s place. It keeps a comment for each
 image and searches them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox, atari800")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

@@ -114,10 +114,32 @@ bool layOutDatabase(const fs::path& driveC, std::vector<std::string>& log, std::
     return createOnce(driveC / HomeFolder / "KOLVE.DAT", content, log, error);
 }
 
-// A stand-in copy is replaced only by a newer stand-in; anything else at a
-// tool path is the user's own and stays.
-bool layOutTools(const fs::path& driveC, const fs::path& standIn, std::vector<std::string>& log,
-                 std::string& error) {
+// A link to kolve-atari800 is the layout's own (the user's own adapter is a
+// copy or a script of theirs).
+bool isAdapterLink(const fs::path& path) {
+    std::error_code failure;
+    return fs::is_symlink(path, failure) &&
+           fs::read_symlink(path, failure).filename() == "kolve-atari800";
+}
+
+// Made beside the target and renamed over it, as a written file is.
+bool linkFile(const fs::path& path, const fs::path& target, std::string& error) {
+    const fs::path temporary = path.string() + ".kolve-new";
+    std::error_code failure;
+    fs::remove(temporary, failure);
+    fs::create_symlink(target, temporary, failure);
+    if (failure || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot link " + path.string() + " to " + target.string();
+        fs::remove(temporary, failure);
+        return false;
+    }
+    return true;
+}
+
+// A stand-in copy is replaced only by a newer stand-in, or by a link to
+// the adapter; anything else at a tool path is the user's own and stays.
+bool layOutTools(const fs::path& driveC, const fs::path& standIn, const fs::path& adapter,
+                 std::vector<std::string>& log, std::string& error) {
     std::string binary;
     if (!readFile(standIn, binary) || binary.empty()) {
         error = "cannot read the stand-in tool " + standIn.string();
@@ -126,13 +148,23 @@ bool layOutTools(const fs::path& driveC, const fs::path& standIn, std::vector<st
     for (const ToolFile& tool : toolFiles()) {
         const fs::path path = driveC / tool.hostPath;
         if (!makeFolder(path.parent_path(), error)) return false;
+        const bool adapterHere = tool.takesAtari800 && !adapter.empty();
+        const bool linked = isAdapterLink(path);
         std::string present;
-        if (isPresent(path)) {
+        if (isPresent(path) && !linked) {
             if (!readFile(path, present)) continue;
-            if (present == binary || present.find(StandInBanner) == std::string::npos) continue;
+            if (present.find(StandInBanner) == std::string::npos) continue;
+            if (!adapterHere && present == binary) continue;
+        }
+        if (adapterHere) {
+            std::error_code failure;
+            if (linked && fs::read_symlink(path, failure) == adapter) continue;
+            if (!linkFile(path, adapter, error)) return false;
+            log.push_back("linked " + path.string() + " to " + adapter.string());
+            continue;
         }
         if (!writeFile(path, binary, true, error)) return false;
-        log.push_back((present.empty() ? "created " : "refreshed ") + path.string());
+        log.push_back((present.empty() && !linked ? "created " : "refreshed ") + path.string());
     }
     return true;
 }
@@ -206,10 +238,10 @@ const std::vector<SampleImage>& sampleImages() {
 
 const std::array<ToolFile, 4>& toolFiles() {
     static const std::array<ToolFile, 4> tools = {{
-        {"ATARI/XF/XFORMER.EXE", "PC XFormer"},
-        {"ATARI/SIO2PC/SIO2PC2.COM", "SIO2PC"},
-        {"ATARI/APE/APE107.EXE", "A.P.E"},
-        {"ATARI/XLIT/ATARI.EXE", "XLiT!"},
+        {"ATARI/XF/XFORMER.EXE", "PC XFormer", true},
+        {"ATARI/SIO2PC/SIO2PC2.COM", "SIO2PC", false},
+        {"ATARI/APE/APE107.EXE", "A.P.E", false},
+        {"ATARI/XLIT/ATARI.EXE", "XLiT!", true},
     }};
     return tools;
 }
@@ -251,9 +283,10 @@ bool isCommentText(std::string_view text) {
 }
 
 bool layOutDemoWorld(const fs::path& driveC, const fs::path& standIn, std::vector<std::string>& log,
-                     std::string& error) {
+                     std::string& error, const fs::path& atari800Adapter) {
+    const fs::path adapter = atari800Adapter.empty() ? fs::path() : fs::absolute(atari800Adapter);
     return makeFolder(driveC / HomeFolder, error) && layOutImages(driveC, log, error) &&
-           layOutDatabase(driveC, log, error) && layOutTools(driveC, standIn, log, error);
+           layOutDatabase(driveC, log, error) && layOutTools(driveC, standIn, adapter, log, error);
 }
 
 }  // namespace demo

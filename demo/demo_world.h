@@ -25,6 +25,7 @@ const std::vector<SampleImage>& sampleImages();
 struct ToolFile {
     const char* hostPath;  // under drive C:, '/' separated
     const char* toolName;  // what the stand-in calls itself there
+    bool takesAtari800;    // kolve-atari800 can stand here (PC XFormer, XLiT!)
 };
 // The four default tool paths, in the order of F1 to F4.
 const std::array<ToolFile, 4>& toolFiles();
@@ -46,9 +47,13 @@ std::string databaseRecord(std::string_view name, const std::array<const char*, 
 bool isCommentText(std::string_view text);
 
 // Creates what is missing under driveC and never overwrites a file, save
-// the stand-in copies, which are refreshed from `standIn`. `log` receives
-// one line per file written. False, with a message, on a failure.
+// the stand-in copies, which are refreshed from `standIn`. With an
+// `atari800Adapter` (kolve-atari800, given when atari800 is installed), PC
+// XFormer's and XLiT!'s tool paths link to it instead of holding the
+// stand-in. `log` receives one line per file written. False, with a
+// message, on a failure.
 bool layOutDemoWorld(const std::filesystem::path& driveC, const std::filesystem::path& standIn,
-                     std::vector<std::string>& log, std::string& error);
+                     std::vector<std::string>& log, std::string& error,
+                     const std::filesystem::path& atari800Adapter = {});
 
 }  // namespace demo

@@ -3,7 +3,6 @@
 // scripts around host emulators, which get DOS paths in their tails.
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,25 +25,10 @@ int usage() {
     return ExitUsage;
 }
 
-bool hasDrive(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-}
-
 std::string currentDirectory() {
     std::error_code failure;
     const std::filesystem::path path = std::filesystem::current_path(failure);
     return failure ? std::string() : path.string();
-}
-
-// A path without a drive, as a tool gets the XLiT! copies, is relative to
-// the DOS directory of the host working directory.
-std::string fullDosPath(const dospath::DriveMap& map, const std::string& path) {
-    if (hasDrive(path)) return path;
-    std::string base = dospath::hostToDos(map, currentDirectory());
-    if (base.empty()) return {};
-    if (!path.empty() && path[0] == '\\') return base.substr(0, 2) + path;
-    if (!base.ends_with('\\')) base += '\\';
-    return base + path;
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string dos = fullDosPath(map, argv[1]);
+    const std::string dos = dospath::fullDosPath(map, argv[1], currentDirectory());
     const std::string host = dos.empty() ? std::string() : dospath::dosToHost(map, dos);
     if (host.empty()) {
         std::fprintf(stderr, "kolve-path: %s: %s\n", argv[1],

@@ -204,4 +204,14 @@ std::string hostToDos(const DriveMap& map, std::string_view hostPath, RealRoots*
     return dos;
 }
 
+std::string fullDosPath(const DriveMap& map, std::string_view path,
+                        std::string_view workingDirectory) {
+    if (path.size() >= 2 && path[1] == ':' && driveOfLetter(path[0]) != 0) return std::string(path);
+    std::string base = hostToDos(map, workingDirectory);
+    if (base.empty()) return {};
+    if (!path.empty() && path[0] == '\\') return base.substr(0, 2) + std::string(path);
+    if (!base.ends_with('\\')) base += '\\';
+    return base + std::string(path);
+}
+
 }  // namespace dospath

@@ -56,6 +56,12 @@ struct RealRoots {
 // A host path to its full DOS path; empty when it lies on no mapped drive.
 std::string hostToDos(const DriveMap& map, std::string_view hostPath,
                       RealRoots* realRoots = nullptr);
+// A path as a tool finds it in its command tail, made a full DOS path: one
+// without a drive ("kolve1.atr", "\GAMES\X.ATR") lies in the DOS directory of
+// the host directory `workingDirectory`, as the tool's working directory is.
+// Empty when that directory lies on no mapped drive.
+std::string fullDosPath(const DriveMap& map, std::string_view path,
+                        std::string_view workingDirectory);
 
 // ---- Additions for the platform layer -------------------------------------
 

@@ -21,11 +21,13 @@ class DemoWorldTest : public KolveTest {
     fs::path world() const { return root() / "world" / "C"; }
     fs::path standIn() const { return root() / "stand-in"; }
 
-    std::vector<std::string> layOut(const std::string& standInBytes) {
+    fs::path adapter() const { return root() / "bin" / "kolve-atari800"; }
+
+    std::vector<std::string> layOut(const std::string& standInBytes, const fs::path& adapter = {}) {
         writeFile(standIn(), standInBytes);
         std::vector<std::string> log;
         std::string error;
-        EXPECT_TRUE(demo::layOutDemoWorld(world(), standIn(), log, error)) << error;
+        EXPECT_TRUE(demo::layOutDemoWorld(world(), standIn(), log, error, adapter)) << error;
         return log;
     }
 };
@@ -149,6 +151,32 @@ TEST_F(DemoWorldTest, LayingOutAgainKeepsWhatTheUserChanged) {
     };
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(layOut(StandInV2).empty()) << "nothing left to do";
+}
+
+TEST_F(DemoWorldTest, WithAtari800InstalledF1AndF4LinkToTheAdapterAndLeaveTheUsersOwnTools) {
+    layOut(StandInV1);
+    writeFile(world() / "ATARI/XLIT/ATARI.EXE", "#!/bin/sh\nexec my-xlit \"$@\"\n");
+    writeFile(adapter(), "the adapter");
+
+    const std::vector<std::string> log = layOut(StandInV1, adapter());
+    EXPECT_EQ(fs::read_symlink(world() / "ATARI/XF/XFORMER.EXE"), adapter())
+        << "the stand-in at PC XFormer's path gives way to the adapter";
+    EXPECT_EQ(readFile(world() / "ATARI/XLIT/ATARI.EXE"), "#!/bin/sh\nexec my-xlit \"$@\"\n")
+        << "a tool of the user's own is never replaced";
+    EXPECT_EQ(readFile(world() / "ATARI/SIO2PC/SIO2PC2.COM"), StandInV1)
+        << "atari800 stands in for no serial-link tool";
+    EXPECT_EQ(readFile(world() / "ATARI/APE/APE107.EXE"), StandInV1);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"linked " + (world() / "ATARI/XF/XFORMER.EXE").string() +
+                                        " to " + adapter().string()}));
+    EXPECT_TRUE(layOut(StandInV1, adapter()).empty()) << "nothing left to do";
+
+    // atari800 gone again: the stand-in comes back in the layout's own link's place.
+    const std::vector<std::string> without = layOut(StandInV1);
+    EXPECT_FALSE(fs::is_symlink(world() / "ATARI/XF/XFORMER.EXE"));
+    EXPECT_EQ(readFile(world() / "ATARI/XF/XFORMER.EXE"), StandInV1);
+    EXPECT_EQ(without, (std::vector<std::string>{"refreshed " +
+                                                 (world() / "ATARI/XF/XFORMER.EXE").string()}));
 }
 
 TEST_F(DemoWorldTest, AFailedLayoutSaysWhy) {

@@ -14,9 +14,11 @@ import tempfile
 EXPECTED_FILES = {
     "usr/bin/kolve": "program",
     "usr/bin/kolve-path": "program",
+    "usr/bin/kolve-atari800": "program",
     "usr/bin/kolve-stand-in-tool": "program",
     "usr/share/man/man1/kolve.1.gz": "file",
     "usr/share/man/man1/kolve-path.1.gz": "link to kolve.1.gz",
+    "usr/share/man/man1/kolve-atari800.1.gz": "link to kolve.1.gz",
     "usr/share/man/man1/kolve-stand-in-tool.1.gz": "link to kolve.1.gz",
     "usr/share/doc/kolve/README.md": "file",
     "usr/share/doc/kolve/copyright": "file",
@@ -121,6 +123,12 @@ def check_programs(root, work, version):
                  env=dict(env, KOLVE_COMMAND_TAIL="-X C:\\GAME.ATR"), stdin=subprocess.DEVNULL)
     check(result.returncode == 0 and "-X C:\\GAME.ATR" in result.stdout,
           "kolve-stand-in-tool: %d %r %r" % (result.returncode, result.stdout, result.stderr))
+
+    # Without atari800 on PATH it says so and starts nothing.
+    result = run([os.path.join(bin_dir, "kolve-atari800"), "-A", "-N", "!!"], cwd=empty,
+                 env=dict(env, PATH=empty), stdin=subprocess.DEVNULL)
+    check(result.returncode == 127 and "atari800 is not installed" in result.stderr,
+          "kolve-atari800: %d %r %r" % (result.returncode, result.stdout, result.stderr))
 
     check(os.listdir(empty) == [], "the programs left files behind: %r" % os.listdir(empty))
 

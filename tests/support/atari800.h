@@ -15,3 +15,31 @@ std::filesystem::path atari800Binary(std::string* why = nullptr);
 // device, and `home` as HOME, so that the user's ~/.atari800.cfg never
 // reaches a test (the emulator writes a fresh one there).
 std::vector<std::string> atari800Environment(const std::filesystem::path& home);
+
+// What a running atari800 holds, read from its own memory at the places its
+// symbols name: the file in each drive and the machine it emulates. This is
+// the emulator's own account of what it was given, not of its command line.
+struct Atari800State {
+    std::vector<std::string> driveFile;  // D1: to D8:: "Off", "Empty" or the path it opened
+    std::vector<int> driveStatus;        // 0 off, 1 no disk, 2 read-only, 3 read-write
+    int machineType = -1;                // 0 Atari 400/800, 1 XL/XE, 2 5200
+    int ramKilobytes = 0;
+    int osVersion = -1;         // 25 the built-in Altirra OS 800, 26 its XL/XE OS
+    bool basicEnabled = false;  // BASIC switched on
+    bool basicLoaded = false;   // a BASIC ROM is there (the built-in one without files)
+    bool sioPatch = false;
+    bool soundEnabled = false;
+    bool rDevice = false;       // the R: device is patched in
+    std::string rSerialDevice;  // the host serial device it uses, empty for none
+};
+constexpr int DriveOff = 0, DriveNoDisk = 1, DriveReadOnly = 2, DriveReadWrite = 3;
+constexpr int MachineAtari800 = 0, MachineXlXe = 1;
+constexpr int AltirraOs800 = 25, AltirraOsXl = 26;
+
+// False, with the reason, when the process cannot be read (another user's,
+// or a kernel that allows reading only a debugger's own children).
+bool readAtari800State(int pid, Atari800State& state, std::string& why);
+
+// The process running `binary` that descends from `ancestor` (a terminal's
+// launcher, say), or 0 when there is none yet.
+int atari800Below(int ancestor, const std::filesystem::path& binary);
