@@ -80,7 +80,7 @@ def check_control(deb, version):
     # Computed from the binaries: the C library and the ncurses the launcher uses.
     for library in ("libc6", "libncursesw6"):
         check(library in depends, "Depends lacks %s: %r" % (library, field("Depends")))
-    check(field("Suggests") == "dosbox", "Suggests: %r" % field("Suggests"))
+    check(field("Suggests") == "dosbox, atari800", "Suggests: %r" % field("Suggests"))
 
 
 def check_documents(root, version):
