@@ -90,6 +90,19 @@ constexpr Reaction operator|(Reaction a, Reaction b) {
 }
 void redrawAfterKey(Reaction reaction);
 
+// Before each key of the main screen: a folder whose entries changed on the
+// host since its catalogue was read is listed again, with the highlight on
+// the same entry (on the same row where the list allows). What that leaves
+// to draw (a folder that has gone is said), and whether the highlighted
+// entry is still there: when it went with the change, the key was meant for
+// it and is not used on another. A folder that did not change costs one
+// look at its status and no read of its entries.
+struct FolderFollowed {
+    Reaction redraw;
+    bool highlightKept;
+};
+FolderFollowed followFolder();
+
 // The whole main screen but the list, the panel cells and the drive labels.
 void drawMainScreen();
 // Row 19 as the main screen has it: SHIFT unmounts, ALT marks the real drive.

@@ -262,6 +262,8 @@ struct ListingNotice {
 // Every entry of the folder is taken, however many there are.
 void buildCatalogue() {
     resetCatalogue();
+    // Taken before the read: a change while it runs is seen at the next key.
+    state.catalogueStamp = folderStamp(state.browseDirectory.view());
     ScannedRows scanned;
     {
         ListingNotice working;

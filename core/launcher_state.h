@@ -119,6 +119,9 @@ struct LauncherState {
     std::int32_t entryCount = 0;  // rows in use, directories, images and drives
     std::int32_t listTop = 0;     // rows scrolled above the first visible row
     std::int32_t listCursor = 0;  // highlighted visible row, 1 to 15
+    // The folder's stamp (folderStamp) as the catalogue was read; 0 before
+    // any catalogue was read, so that there is no folder to follow.
+    std::uint64_t catalogueStamp = 0;
 
     // Drive slots D1: to D8: (index 1 to 8; 0 unused).
     std::array<DriveSlot, 9> slots;

@@ -152,6 +152,15 @@ void setListingReport(ListingReport report);
 // when its drive is not mapped. Reads no entry of it.
 int directoryStatus(std::string_view path);
 
+// What the listing of a folder is at this moment, from one look at the
+// folder (its status, not its entries): another stamp means an entry was
+// added, removed or renamed. FolderJustChanged when it changed too recently
+// for its clock to show a further change (so the next look must read it),
+// FolderNotThere when it is missing or no folder.
+constexpr std::uint64_t FolderNotThere = 1;
+constexpr std::uint64_t FolderJustChanged = 2;
+std::uint64_t folderStamp(std::string_view dosDirectory);
+
 // A name DOS can hold as it stands (in any case): 1 to 8 characters, maybe
 // a dot and 1 to 3 more, each a letter, a digit or DOS punctuation.
 bool isDosFileName(std::string_view name);

@@ -371,6 +371,12 @@ Reaction dispatchKey(KeyValue key) {
     return reaction;
 }
 
+// The list follows its folder before each key. A key meant for an entry
+// that went with a change only shows the list as it now is.
 void runMainKeyLoop(KeyValue key) {
-    while ((dispatchKey(key) & LeaveMainScreen) == 0) key = readCommandKey();
+    for (;; key = readCommandKey()) {
+        const FolderFollowed followed = followFolder();
+        redrawAfterKey(followed.redraw);
+        if (followed.highlightKept && (dispatchKey(key) & LeaveMainScreen) != 0) return;
+    }
 }
