@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 
 #include "tools/atari800_disks.h"
 
@@ -49,7 +50,10 @@ std::string hostImageOf(const std::string& piece, std::size_t slot, const TailCo
                                        : "its drive is not in KOLVE_DRIVES"));
         return {};
     }
-    const std::string why = whyNoDisk(host);
+    // atari800 keeps a drive's file name in a buffer of the C library's
+    // largest path and mounts nothing longer.
+    const std::string why =
+        host.size() >= FILENAME_MAX ? "a host path too long for atari800" : whyNoDisk(host);
     if (!why.empty()) {
         launch.refusals.push_back(driveName(slot) + " " + dos + " (host " + host + "): " + why);
         return {};

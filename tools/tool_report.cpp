@@ -117,20 +117,13 @@ std::vector<std::string> splitTail(std::string_view tail) {
     return words;
 }
 
-bool hasDrive(std::string_view dosPath) {
-    return dosPath.size() >= 2 && dosPath[1] == ':' &&
-           std::isalpha(static_cast<unsigned char>(dosPath[0]));
-}
-
 // A name without a drive is relative to the working directory, as the
 // XLiT! copies are.
 std::string hostFileOf(const dospath::DriveMap& map, const std::string& workingDirectory,
                        const std::string& dosPath) {
-    if (hasDrive(dosPath)) return dospath::dosToHost(map, dosPath);
-    std::string base = dospath::hostToDos(map, workingDirectory);
-    if (base.empty()) return workingDirectory + "/" + dosPath;
-    if (!base.ends_with('\\')) base += '\\';
-    return dospath::dosToHost(map, base + dosPath);
+    const std::string dos = dospath::fullDosPath(map, dosPath, workingDirectory);
+    if (dos.empty()) return workingDirectory + "/" + dosPath;
+    return dospath::dosToHost(map, dos);
 }
 
 std::string describeAtr(const std::string& path, long fileSize) {

@@ -13,7 +13,10 @@ std::filesystem::path atari800Binary(std::string* why = nullptr);
 
 // The environment that runs it headless and private: no window, no sound
 // device, and `home` as HOME, so that the user's ~/.atari800.cfg never
-// reaches a test (the emulator writes a fresh one there).
+// reaches a test (the emulator writes a fresh one there). Started by a path
+// in a folder it may write, atari800 keeps its configuration in that folder
+// instead: start it from a link in the test's own folder, or by its name
+// along PATH, never by the path of the build.
 std::vector<std::string> atari800Environment(const std::filesystem::path& home);
 
 // What a running atari800 holds, read from its own memory at the places its

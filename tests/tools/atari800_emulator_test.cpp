@@ -241,4 +241,29 @@ TEST_F(Atari800EmulatorTest, F4StartsAtari800WithXlitsCopiesInTheirDrivesAndTheX
     pane.literal("q");
 }
 
+class KolveAtari800TerminalTest : public TerminalTest {};
+
+TEST_F(KolveAtari800TerminalTest, WhyItCannotStartStaysOnTheTerminalUntilEnter) {
+    write("KOLVE.CFG", defaultConfiguration());
+    fs::create_directories(work / "ATARI/IMAGES");
+    fs::create_directories(work / "ATARI/XF");
+    fs::create_symlink(KOLVE_ATARI800_TOOL, work / "ATARI/XF/XFORMER.EXE");
+    Pane pane(work, kolve.string(), {"KOLVE_ATARI800=" + (work / "no/atari800").string()});
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.keys("F1");
+    ASSERT_TRUE(pane.waitFor("Press Enter to go back to KOLVE.")) << pane.screen();
+    // The line as written, whatever the width of the terminal made of it.
+    std::string text = pane.screen();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find("kolve-atari800: KOLVE_ATARI800=" + (work / "no/atari800").string() +
+                        ": no program there"),
+              std::string::npos)
+        << pane.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pane.screen().find("Files:"), std::string::npos) << "KOLVE waits for the key";
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.literal("q");
+}
+
 }  // namespace
