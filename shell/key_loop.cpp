@@ -371,12 +371,26 @@ Reaction dispatchKey(KeyValue key) {
     return reaction;
 }
 
+namespace {
+
+// The keys that act on the highlighted entry: opening it, mounting it,
+// its comment, its contents.
+bool actsOnHighlightedEntry(KeyValue key) {
+    return key.is(KeyEnter) || key.is('C') || key.is('D') ||
+           (key.isDigit() && key.ch >= '1' && key.ch <= '8');
+}
+
+}  // namespace
+
 // The list follows its folder before each key. A key meant for an entry
-// that went with a change only shows the list as it now is.
+// that went with a change only shows the list as it now is, so that it
+// never acts on an entry the user did not see highlighted; every other key
+// (Q and Esc among them) still does what it says.
 void runMainKeyLoop(KeyValue key) {
     for (;; key = readCommandKey()) {
         const FolderFollowed followed = followFolder();
         redrawAfterKey(followed.redraw);
-        if (followed.highlightKept && (dispatchKey(key) & LeaveMainScreen) != 0) return;
+        if (!followed.highlightKept && actsOnHighlightedEntry(key)) continue;
+        if ((dispatchKey(key) & LeaveMainScreen) != 0) return;
     }
 }

@@ -119,6 +119,25 @@ TEST_F(FolderFollowTest, TheHighlightedImageRemovedLeavesTheHighlightInItsPlace)
     EXPECT_EQ(state.slots[1].label.view(), "E.ATR") << "the next key acts";
 }
 
+// Only the keys that act on the highlighted entry wait for the user to see
+// the list again; an option key or Q does what it says at once.
+TEST_F(FolderFollowTest, AKeyForNoEntryActsWhenTheHighlightedImageWent) {
+    highlight("C.ATR");
+    fs::remove(onC("IMAGES/C.ATR"));
+    run("B");
+    EXPECT_EQ(state.basicOn, 1) << "B is no key of the entry";
+    show();
+    highlight("E.ATR");
+    fs::remove(onC("IMAGES/E.ATR"));
+    type("QB");
+    try {
+        runMainKeyLoop(readCommandKey());
+    } catch (const KeyScriptEnded&) {
+        FAIL() << "Q did not leave the loop";
+    }
+    EXPECT_EQ(state.basicOn, 1) << "the loop ended at Q, before the B after it";
+}
+
 TEST_F(FolderFollowTest, AnImageRenamedOnTheHostIsListedUnderItsNewName) {
     highlight("C.ATR");
     fs::rename(onC("IMAGES/A.ATR"), onC("IMAGES/Z.ATR"));
