@@ -13,12 +13,25 @@ KeyValue readKeyValue() {
     return key;
 }
 
+namespace {
+
+// A character the code page lacks is a key only to a text field, which
+// rings the bell for it; to every other read it is dropped, as if it had
+// never been typed.
+KeyValue readKeyOfTheCodePage() {
+    KeyValue key = readKeyValue();
+    while (key.isScan(ScanNoCharacter)) key = readKeyValue();
+    return key;
+}
+
+}  // namespace
+
 KeyValue readWholeKey() {
-    return readKeyValue();
+    return readKeyOfTheCodePage();
 }
 
 KeyValue readCommandKey() {
-    const KeyValue key = readKeyValue();
+    const KeyValue key = readKeyOfTheCodePage();
     state.lastKey = key.extended ? ExtendedMark : key.ch;
     state.lastScan = key.extended ? key.scan : 0;
     return key;

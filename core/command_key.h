@@ -31,7 +31,9 @@ constexpr KeyValue extendedKey(unsigned char scan) {
 constexpr unsigned char ExtendedMark = '@';
 
 // Waits for a whole key. Every prompt and field reads through here, so no
-// part of a key is ever left for the next read.
+// part of a key is ever left for the next read. The text fields read every
+// key, a character the code page lacks (ScanNoCharacter) included; the
+// prompts and screens never see that one.
 KeyValue readKeyValue();
 KeyValue readWholeKey();
 // The main loop's and the configuration screen's read: the key, also kept
