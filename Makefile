@@ -6,22 +6,38 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON -DKOLVE_ATARI800_DIR=$(CURDIR)/build/atari800
 
-.PHONY: all deps test-deps build run deb test test-plain test-sanitize bench fuzz fuzz-long clean
+# What `make run` builds: the launcher, the program that lays out the demo
+# world and the stand-in tool it puts at the tool paths.
+RUN_TARGETS = kolve kolve-make-demo kolve-stand-in
+
+.PHONY: all deps deps-run test-deps build run deb test test-plain test-sanitize bench fuzz fuzz-long \
+	clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
+# Only what building and running the launcher needs: no test kit.
+deps-run:
+	@bash scripts/install-deps.sh --run
+
 # What building the tests' atari800 needs on top (scripts/build-atari800.sh).
 test-deps:
 	@bash scripts/install-deps.sh autoconf automake pkg-config libsdl2-dev
 
 build: deps
-	@cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build $(CMAKE_FLAGS) -DKOLVE_TESTS=ON -DKOLVE_BENCH=ON >/dev/null
 	@cmake --build build -j $(JOBS)
 
-run: build
+# The first screen of a fresh clone comes as soon as the launcher is built:
+# a tree configured here for the first time leaves out the tests and the
+# benchmarks, which need the test kit (`make build` and `make test` put them
+# back), and only the programs the demo runs are built.
+run: deps-run
+	@cmake -S . -B build $(CMAKE_FLAGS) \
+		$(if $(wildcard build/CMakeCache.txt),,-DKOLVE_TESTS=OFF -DKOLVE_BENCH=OFF) >/dev/null
+	@cmake --build build -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-demo.sh
 
 # The Debian package, made by CPack from the build above: build/kolve_*.deb.
