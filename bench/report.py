@@ -1,7 +1,8 @@
-"""Writes bench/RESULTS.md from the Google Benchmark JSON files and the
-terminal session's JSON: every figure with its target, met or missed.
+"""Writes bench/RESULTS.md from the Google Benchmark JSON files, the
+terminal session's JSON and the first screen's from a fresh clone: every
+figure with its target, met or missed.
 
-Usage: report.py OUT.md SESSION.json BENCH.json...
+Usage: report.py OUT.md SESSION.json FIRST_SCREEN.json|- BENCH.json...
 """
 
 import datetime
@@ -42,7 +43,8 @@ NOTES = """
 
 Every folder is C:\\IMAGES of a drive of its own, with 10, 1,025, 10,000,
 20,000 and 100,000 entries in each of three layouts, created in a shuffled
-order (the directory read gives them in no order a sort profits from):
+order (the directory read gives them in no order a sort profits from), once
+on the disk's file system and once on tmpfs:
 
 - **8.3 mixed**: names such as `ORAR3.ATR`, one entry in eight a directory
   whose name sorts in among the images', .ATR, .XFD and .PRO mixed;
@@ -51,50 +53,67 @@ order (the directory read gives them in no order a sort profits from):
 - **nearly all images**: 8.3 names, one entry in 200 a directory.
 
 The images are sparse files of 92,176 bytes. The Down key is measured in an
-8.3 mixed folder of 1,025 entries with a KOLVE.DAT of 10,000, 100,000 and
-1,000,000 records written in one piece (as a program that builds the file
-and then writes it does); the one of 100,000 records written 8 KiB at a
-time (as a buffered text writer does, which leaves the page cache holding
-small pages and every later read of it slower) is shown beside, labelled.
+8.3 mixed folder of 1,025 entries on the disk with a KOLVE.DAT of 10,000,
+100,000 and 1,000,000 records written in one piece (as a program that
+builds the file and then writes it does), each once with its records ended
+by a lone CR, as KOLVE writes them, and once by CR LF, as a DOS or Windows
+editor leaves them; one of the header alone gives the key's fixed cost; the
+one of 100,000 records written 8 KiB at a time (as a buffered text writer
+does, which leaves the page cache holding small pages and every later read
+of it slower) is shown beside, labelled.
 
 ## How each figure is taken
 
 KOLVE is the package's own build (Release), with symbols for a profiler.
 
 - **Start-up**: the real binary (and nnn, and mc) forked into an 80x25
-  pseudo-terminal in the measured folder; the time runs from the fork until
-  the last byte of the burst that completes the first frame has arrived
-  (KOLVE: the main screen with the list; nnn: its status line counting the
-  folder's entries; mc: its panels). The three programs take turns run by
-  run, so that the load of the moment weighs on all alike; the median of
-  the runs, each program ended with its own quit key.
+  pseudo-terminal in the measured folder. The clock starts in the child
+  just before exec, for all three programs alike (the program is found on
+  PATH and its environment made before the clock starts, so the fork and
+  the measuring Python cost none of them anything), and runs until the last
+  byte of the burst that completes the first frame has arrived (KOLVE: the
+  main screen with the list; nnn: its status line counting the folder's
+  entries; mc: its panels). The three programs take turns run by run, so
+  that the load of the moment weighs on all alike; the median of the runs,
+  each program ended with its own quit key.
 - **Long names against 8.3 names**: KOLVE's start-up in the 8.3 mixed
   and the long-names folders of 1,025 entries, the two taking turns run by
   run (twice the run count each), so that both meet the same load; the
   start-up rows above take each layout in a phase of its own.
 - **Peak resident size**: VmHWM of each process once its first frame is
-  complete, the median of the start-up runs.
+  complete, the median of the start-up runs on the disk.
 - **No cliff**: the start-up cost per entry, (start-up at N entries minus
   start-up at 10 entries) / N, at 100,000 set against that at 10,000.
 - **First visit**: KOLVE browsing C:\\ with the cursor on IMAGES, nnn
   started in the same parent with its cursor there; the time from Enter
   until the folder's listing is on the screen (KOLVE: ".." highlighted in
   the complete main screen; nnn: its status line counting the entries).
+- **L**: in the long-names folders of 10,000 and 100,000 entries on the
+  disk, the time from the key until the last byte of the L screen has
+  arrived, the median of the runs; the cost per entry is that time over the
+  folder's entries.
 - **Down**: the key is sent with the image whose record is the last of
   KOLVE.DAT one row below; the time runs until the last byte of the answer
   has arrived. J (the joystick cell, which reads no file) costs the same
   terminal round trip, so Down - J is what the key itself costs; J and Down
   are sent in turn, twice the run count each. The floor is one plain read
   of the same file (open, read in 1 MiB pieces into a buffer that starts a
-  page, close) by the same Python process, back to back, the median of
-  four times the run count: the verdict is taken against it. The same read
-  taken in the keys' rhythm (after the quiet spell that comes before each
-  key) is shown beside it, labelled, never as the verdict.
+  page, close) by the same Python process after the same idle gap as
+  comes before each key, taken in turn with the keys: the verdict is taken
+  against it, since every key meets the file after such a gap. The read
+  back to back, the median of four times the run count, is shown beside it,
+  labelled: it is served from the processor's last-level cache, which no
+  key-driven read meets. The row with a KOLVE.DAT of the header alone is
+  what the key costs beyond J with next to nothing to read.
 - **KOLVE.DAT reads per drawn panel**: the program runs under strace; the
   opens of KOLVE.DAT made while Down and Up move between two images (each
   key one redrawn panel) are divided by the keys sent.
 - **Bytes**: everything the program writes to the terminal for the key;
   changed cells are counted on the emulated screen before and after.
+- **make run from a fresh clone**: the repository's committed state cloned
+  into a temporary folder, with every package already installed, and `make
+  run` started there in a pseudo-terminal with the machine's cores; the time
+  runs until the configuration screen of the first start is on the screen.
 - **buildCatalogue**: Google Benchmark, in-process, against opendir/readdir
   and one fstatat per entry of the same folder, the two in turn in every
   iteration; a folder seen before and a first visit (every listing
@@ -106,9 +125,57 @@ KOLVE is the package's own build (Release), with symbols for a profiler.
 
 LAYOUT_NAMES = {"mixed": "8.3 mixed", "long": "long names", "images": "nearly all images"}
 SIZES = [10, 1025, 10000, 20000, 100000]
+FRAME = 1 / 60
+
+
+def place_name(s, place):
+    """A file system as the rows call it: its type, from the session."""
+    return s.get("file_systems", {}).get(place, place)
+
+
+def startups_of(s, place):
+    return s["startup"].get(place, {})
+
+def cores_text(cores):
+    """[2, 3, 4, 7] as "2-4, 7"."""
+    runs, start = [], None
+    for i, c in enumerate(cores):
+        if start is None:
+            start = c
+        if i + 1 == len(cores) or cores[i + 1] != c + 1:
+            runs.append(str(start) if start == c else "%d-%d" % (start, c))
+            start = None
+    return ", ".join(runs)
+
+
+def setting_lines(s, first):
+    """What the run ran on and under: cores, file systems, which mc, the
+    load average of each part."""
+    lines = []
+    affinity = s.get("affinity")
+    if affinity and len(affinity) < s["cores"]:
+        lines.append("- the terminal session and the programs it starts pinned to cores %s (taskset)"
+                     % cores_text(affinity))
+    systems = s.get("file_systems", {})
+    if systems:
+        lines.append("- start-up folders on %s" % " and on ".join(
+            "%s (%s)" % (kind, place) for place, kind in systems.items() if place in s["startup"] or not s["startup"]))
+    if s.get("mc"):
+        lines.append("- the mc column runs %s" % s["mc"])
+    names = {"startup_disk": "start-ups on %s" % place_name(s, "disk"),
+             "startup_tmpfs": "start-ups on %s" % place_name(s, "tmpfs"),
+             "paired": "1,025 long names against 8.3 names", "keys": "the keys"}
+    loads = ["%s %.1f to %.1f" % (names.get(k, k), v[0], v[1]) for k, v in s.get("loads", {}).items()]
+    if loads:
+        lines.append("- load average, each part before and after it: " + "; ".join(loads))
+    if first:
+        lines.append("- the fresh clone: load average %.1f before it, %.1f after" % (first["load_before"], first["load_after"]))
+    return "".join(line + "\n" for line in lines) + ("\n" if lines else "")
+
 
 def ms(x):
-    return "%.1f ms" % (x * 1000)
+    """Milliseconds, with the places a figure of that size needs."""
+    return ("%.1f ms" if x >= 0.01 else "%.2f ms" if x >= 0.001 else "%.3f ms") % (x * 1000)
 
 
 def mark(ok):
@@ -120,26 +187,27 @@ def count(n):
 
 
 def startup_rows(s, row):
-    for layout, label in LAYOUT_NAMES.items():
-        for size in SIZES:
-            t = s["startup"].get("%s/%d" % (layout, size))
-            if not t:
-                continue
-            k = t["kolve"]["seconds"]
-            parts, ok = [], True
-            for other in ("nnn", "mc"):
-                if other in t:
-                    o = t[other]["seconds"]
-                    parts.append("%s %s (%.2f)" % (other, ms(o), k / o))
-                    ok = ok and k < o
-            row("start-up, %s, %s entries" % (label, count(size)),
-                "KOLVE %s; %s" % (ms(k), "; ".join(parts)), "below nnn and mc", ok)
+    for place in s["startup"]:
+        for layout, label in LAYOUT_NAMES.items():
+            for size in SIZES:
+                t = startups_of(s, place).get("%s/%d" % (layout, size))
+                if not t:
+                    continue
+                k = t["kolve"]["seconds"]
+                parts, ok = [], True
+                for other in ("nnn", "mc"):
+                    if other in t:
+                        o = t[other]["seconds"]
+                        parts.append("%s %s (%.2f)" % (other, ms(o), k / o))
+                        ok = ok and k < o
+                row("start-up, %s, %s, %s entries" % (place_name(s, place), label, count(size)),
+                    "KOLVE %s; %s" % (ms(k), "; ".join(parts)), "below nnn and mc", ok)
 
 
 def memory_rows(s, row):
     for layout, label in LAYOUT_NAMES.items():
         for size in SIZES:
-            t = s["startup"].get("%s/%d" % (layout, size))
+            t = startups_of(s, "disk").get("%s/%d" % (layout, size))
             if not t or "nnn" not in t:
                 continue
             k, n = t["kolve"]["rss_kib"] / 1024, t["nnn"]["rss_kib"] / 1024
@@ -149,21 +217,43 @@ def memory_rows(s, row):
 
 
 def cliff_rows(s, row):
-    for layout, label in LAYOUT_NAMES.items():
-        t = {size: s["startup"].get("%s/%d" % (layout, size)) for size in (10, 10000, 100000)}
-        if not all(t.values()):
-            continue
-        base = t[10]["kolve"]["seconds"]
-        per = {n: (t[n]["kolve"]["seconds"] - base) / n for n in (10000, 100000)}
+    for place in s["startup"]:
+        for layout, label in LAYOUT_NAMES.items():
+            t = {size: startups_of(s, place).get("%s/%d" % (layout, size)) for size in (10, 10000, 100000)}
+            if not all(t.values()):
+                continue
+            base = t[10]["kolve"]["seconds"]
+            per = {n: (t[n]["kolve"]["seconds"] - base) / n for n in (10000, 100000)}
+            ratio = per[100000] / per[10000]
+            row("no cliff, %s, %s: start-up per entry" % (place_name(s, place), label),
+                "%.2f us at 100,000; %.2f us at 10,000; ratio %.2f" % (per[100000] * 1e6, per[10000] * 1e6, ratio),
+                "at most 1.5x", ratio <= 1.5)
+
+
+def full_names_rows(s, row):
+    t = s.get("full_names", {})
+    if "10000" in t:
+        row("L opens, 10,000 long names", "%s; a 60 Hz frame %s" % (ms(t["10000"]), ms(FRAME)),
+            "within one frame", t["10000"] <= FRAME)
+    if "10000" in t and "100000" in t:
+        per = {n: t[str(n)] / n for n in (10000, 100000)}
         ratio = per[100000] / per[10000]
-        row("no cliff, %s: start-up per entry" % label,
-            "%.2f us at 100,000; %.2f us at 10,000; ratio %.2f" % (per[100000] * 1e6, per[10000] * 1e6, ratio),
-            "at most 1.5x", ratio <= 1.5)
+        row("L, cost per entry at 100,000 long names against 10,000",
+            "%s at 100,000 (%.3f us an entry); %.3f us an entry at 10,000; ratio %.2f"
+            % (ms(t["100000"]), per[100000] * 1e6, per[10000] * 1e6, ratio), "at most 1.2x", ratio <= 1.2)
+
+
+def first_screen_rows(first, row):
+    if not first:
+        return
+    row("make run from a fresh clone to the configuration screen, the packages present",
+        "%.1f s (%d jobs, %d targets built)" % (first["seconds"], first["jobs"], first["targets"]),
+        "at most 15 s", first["seconds"] <= 15)
 
 
 def twenty_thousand_rows(s, row):
     for layout, label in LAYOUT_NAMES.items():
-        t = s["startup"].get("%s/20000" % layout)
+        t = startups_of(s, "disk").get("%s/20000" % layout)
         if t and "nnn" in t:
             k, n = t["kolve"]["seconds"], t["nnn"]["seconds"]
             row("20,000 entries, %s: start-up" % label, "KOLVE %s; nnn %s; ratio %.2f" % (ms(k), ms(n), k / n),
@@ -184,10 +274,21 @@ def long_name_rows(s, row):
             ratio <= 1.2)
 
 
+DOWN_LIMIT = 1.2
+
+
 def down_rows(s, row):
-    for key, label, limit in (("10000", "10,000 records", 2.0), ("100000", "100,000 records", 1.5),
-                              ("1000000", "1,000,000 records", 1.5),
-                              ("100000_8k", "100,000 records, the file written 8 KiB at a time", None)):
+    header = s["keys"].get("header")
+    if header:
+        d, j = header["down_seconds"], header["j_seconds"]
+        row("Down with a KOLVE.DAT of the header alone: the key's fixed cost",
+            "Down %s, J %s; Down - J = %s" % (ms(d), ms(j), ms(d - j)), "(beside, no verdict)", None)
+    cases = []
+    for records, label in (("10000", "10,000"), ("100000", "100,000"), ("1000000", "1,000,000")):
+        cases.append((records, "%s records, lone CR" % label, DOWN_LIMIT))
+        cases.append((records + "_crlf", "%s records, CR LF" % label, DOWN_LIMIT))
+    cases.append(("100000_8k", "100,000 records, lone CR, the file written 8 KiB at a time", None))
+    for key, label, limit in cases:
         k = s["keys"].get(key)
         if not k:
             continue
@@ -196,17 +297,22 @@ def down_rows(s, row):
         # not taken out at all rather than taken out wrong.
         cost, what = (d - j, "Down - J") if j < d else (d, "Down alone (J not cheaper)")
         row("Down, record last in %s (%.1f MB)" % (label, k["bytes"] / 1e6),
-            "Down %s, J %s; %s = %s; read back to back %s; ratio %.2f"
-            % (ms(d), ms(j), what, ms(cost), ms(floor), cost / floor),
+            "Down %s, J %s; %s = %s; the read after the same idle gap %s; ratio %.2f"
+            % (ms(d), ms(j), what, ms(cost), ms(rhythm), cost / rhythm),
             "within %.1fx the read" % limit if limit else "(beside, no verdict)",
-            cost / floor <= limit if limit else None)
-        row("  beside it: the read in the keys' rhythm", "%s; ratio %.2f" % (ms(rhythm), cost / rhythm), "", None)
+            cost / rhythm <= limit if limit else None)
+        row("  beside it: the read back to back (the last-level cache's, which no key meets)",
+            "%s; ratio %.2f" % (ms(floor), cost / floor), "", None)
 
 
 def main():
-    out, session_path, bench_paths = sys.argv[1], sys.argv[2], sys.argv[3:]
+    out, session_path, first_path, bench_paths = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     with open(session_path) as f:
         s = json.load(f)
+    first = None
+    if first_path != "-" and os.path.exists(first_path):
+        with open(first_path) as f:
+            first = json.load(f)
     b = load_benchmarks(bench_paths)
     paired = load_counters(bench_paths)
     rows = []
@@ -219,7 +325,9 @@ def main():
     memory_rows(s, row)
     cliff_rows(s, row)
     twenty_thousand_rows(s, row)
+    full_names_rows(s, row)
     down_rows(s, row)
+    first_screen_rows(first, row)
     if s.get("dat_reads_per_panel") is not None:
         row("KOLVE.DAT reads per drawn panel (Down and Up)", "%.2f" % s["dat_reads_per_panel"], "at most 1",
             s["dat_reads_per_panel"] <= 1)
@@ -245,10 +353,12 @@ def main():
                 row("buildCatalogue in-process, %s entries, %s" % (count(n), label),
                     "%.1f ms; readdir+fstatat %.1f ms, in turn; ratio %.2f"
                     % (c["catalogue_ms"], c["baseline_ms"], c["ratio"]), "", None)
-    for records in (100000, 10000):
-        l = paired.get("BM_LookupFoundLast/%d" % records)
+    for name, label in (("BM_LookupFoundLast/100000", "record last of 100,000"),
+                        ("BM_LookupFoundLastCrLf", "record last of 100,000 ended by CR LF"),
+                        ("BM_LookupFoundLast/10000", "record last of 10,000")):
+        l = paired.get(name)
         if l:
-            row("lookupComment in-process, record last of %s" % count(records),
+            row("lookupComment in-process, %s" % label,
                 "%.2f ms; sequential read %.2f ms, in turn; ratio %.2f" % (l["lookup_ms"], l["read_ms"], l["ratio"]),
                 "", None)
     for name, t in sorted(b.items()):
@@ -262,6 +372,7 @@ def main():
                 "shared: figures of one run move by some 10-30%%).\n\n"
                 % (datetime.date.today().isoformat(), s["cores"], s["runs"], s["runs_largest"],
                    s["load_before"], s["load_after"]))
+        f.write(setting_lines(s, first))
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
         f.write(NOTES)

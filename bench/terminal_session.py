@@ -3,11 +3,13 @@ the real program in an 80x25 pseudo-terminal, from exec until the screen is
 complete, a key until the terminal is up to date, the bytes each key costs,
 and the peak resident size. Prints one JSON object.
 
-Usage: terminal_session.py KOLVE_BINARY WORK_DIR
+Usage: terminal_session.py KOLVE_BINARY WORK_DIR [TMPFS_DIR]
 
-BENCH_RUNS sets the run count (7); BENCH_ONLY=keys measures the keys alone,
-without the start-ups, while working on what a key costs, and
-BENCH_DATABASES=10000,100000 only the databases named.
+The start-ups are measured in folders under WORK_DIR and, when given, in the
+same folders under TMPFS_DIR. BENCH_RUNS sets the run count (7);
+BENCH_ONLY=keys measures the keys alone, without the start-ups, while
+working on what a key costs, and BENCH_DATABASES=10000,100000 only the
+databases named.
 """
 
 import json
@@ -35,11 +37,32 @@ class Session:
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.bytes = 0
-        self.start = time.perf_counter()
+        # Everything the child does before exec is done here, for every
+        # program alike: the program is found along PATH and its
+        # environment made. The child reads the clock just before exec and
+        # hands it over through a pipe that the exec closes, so that the
+        # start-up runs from exec on, whatever the fork and Python cost.
+        path = argv[0] if "/" in argv[0] else shutil.which(argv[0])
+        env = dict(env, PWD=cwd)
+        stamp_read, stamp_write = os.pipe()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.chdir(cwd)
-            os.execvpe(argv[0], argv, dict(env, PWD=cwd))
+            try:
+                os.close(stamp_read)
+                os.chdir(cwd)
+                os.write(stamp_write, struct.pack("d", time.perf_counter()))
+                os.execve(path, argv, env)
+            finally:
+                os._exit(127)
+        os.close(stamp_write)
+        stamp = b""
+        while len(stamp) < 8:
+            piece = os.read(stamp_read, 8 - len(stamp))
+            if not piece:
+                break
+            stamp += piece
+        os.close(stamp_read)
+        self.start = struct.unpack("d", stamp)[0] if len(stamp) == 8 else time.perf_counter()
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
 
     def text(self):
@@ -192,6 +215,38 @@ def startups(binary, world, runs):
     return {name: {"seconds": statistics.median(t for t, _ in runs_),
                    "rss_kib": statistics.median(r for _, r in runs_)}
             for name, runs_ in taken.items()}
+
+
+def mc_label():
+    """Which mc the mc column runs: the first line of its version."""
+    try:
+        out = subprocess.run(["mc", "--version"], capture_output=True, text=True, timeout=20).stdout
+    except (OSError, subprocess.SubprocessError):
+        return None
+    first = out.splitlines()[0].strip() if out.strip() else "mc"
+    return "%s (%s)" % (first, " ".join(OTHERS[1][1]))
+
+
+def full_names_up(session):
+    """The L screen has taken the main screen's place and is complete."""
+    return "F4: Run XLiT!" not in session.text()
+
+
+def full_names_opens(binary, world, runs):
+    """L on the main screen: the time from the key until the L screen is
+    complete, the median of the runs (one before them warms the caches)."""
+    times = []
+    for _ in range(runs + 1):
+        s = Session([binary], world["home"], kolve_env(world["root"]))
+        s.pump(main_screen_up, timeout=120)
+        s.drain()
+        begin = time.perf_counter()
+        s.send(b"l")
+        times.append(s.pump(full_names_up, timeout=600) - begin)
+        s.send(b"\x1b")
+        s.pump(main_screen_up, timeout=120)
+        s.close(b"Q")
+    return statistics.median(times[1:])
 
 
 def paired_startups(binary, worlds_, runs):
@@ -363,11 +418,19 @@ def sequential_read_seconds(path, runs):
 
 
 SIZES = [10, 1025, 10000, 20000, 100000]
-# (key, records, write piece): the databases the Down key is measured on,
-# every one written in one piece but the one labelled as written 8 KiB at
-# a time, as a buffered text writer writes.
-DATABASES = [("10000", 10000, None), ("100000", 100000, None), ("1000000", 1000000, None),
-             ("100000_8k", 100000, 8192)]
+# (key, records, write piece, line end): the databases the Down key is
+# measured on, every one written in one piece but the one labelled as
+# written 8 KiB at a time, as a buffered text writer writes; records ended
+# by a lone CR, as KOLVE writes them, or by CR LF, as a DOS editor leaves
+# them; and one of the header alone, whose lookup reads next to nothing.
+DATABASES = [("header", 0, None, "\r"),
+             ("10000", 10000, None, "\r"), ("10000_crlf", 10000, None, "\r\n"),
+             ("100000", 100000, None, "\r"), ("100000_crlf", 100000, None, "\r\n"),
+             ("1000000", 1000000, None, "\r"), ("1000000_crlf", 1000000, None, "\r\n"),
+             ("100000_8k", 100000, 8192, "\r")]
+# The file systems the start-ups are measured on: the work folder's (ext4
+# here) and tmpfs, where the host's caches weigh more.
+FILE_SYSTEMS = ["disk", "tmpfs"]
 
 
 def runs_at(size, runs):
@@ -375,20 +438,56 @@ def runs_at(size, runs):
     return max(3, runs // 2) if size >= 100000 else runs
 
 
+def file_system_of(path):
+    """The file system type that holds path, from /proc/mounts."""
+    best, kind = "", "?"
+    real = os.path.realpath(path)
+    try:
+        with open("/proc/mounts") as f:
+            for line in f:
+                fields = line.split()
+                point = fields[1]
+                if (real == point or real.startswith(point.rstrip("/") + "/")) and len(point) > len(best):
+                    best, kind = point, fields[2]
+    except OSError:
+        pass
+    return kind
+
+
+def load():
+    return os.getloadavg()[0]
+
+
 def main():
     binary, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    places = {"disk": work}
+    if len(sys.argv) > 3:
+        places["tmpfs"] = os.path.abspath(sys.argv[3])
     runs = int(os.environ.get("BENCH_RUNS", "7"))
     out = {"cores": os.cpu_count(), "runs": runs, "runs_largest": runs_at(SIZES[-1], runs),
-           "load_before": os.getloadavg()[0], "startup": {}, "keys": {}, "reads": {}}
+           "load_before": load(), "startup": {}, "keys": {}, "reads": {}, "loads": {},
+           "file_systems": {name: file_system_of(path) for name, path in places.items()},
+           "mc": mc_label() if shutil.which("mc") else None, "full_names": {},
+           "affinity": sorted(os.sched_getaffinity(0))}
     only_keys = os.environ.get("BENCH_ONLY") == "keys"
-    for layout, _ in [] if only_keys else worlds.LAYOUTS:
-        for size in SIZES:
-            w = worlds.make_world(os.path.join(work, "%s-%d" % (layout, size)), layout, size)
-            print("start-up %s %d" % (layout, size), file=sys.stderr)
-            out["startup"]["%s/%d" % (layout, size)] = startups(binary, w, runs_at(size, runs))
-            if size == 20000:
-                out["first_visit_%s" % layout] = first_visits(binary, w, runs)
-            shutil.rmtree(w["root"])
+    for place in [] if only_keys else FILE_SYSTEMS:
+        if place not in places:
+            continue
+        out["startup"][place] = {}
+        before = load()
+        for layout, _ in worlds.LAYOUTS:
+            for size in SIZES:
+                w = worlds.make_world(os.path.join(places[place], "%s-%d" % (layout, size)), layout, size)
+                print("start-up %s %s %d" % (place, layout, size), file=sys.stderr)
+                out["startup"][place]["%s/%d" % (layout, size)] = startups(binary, w, runs_at(size, runs))
+                if place == "disk" and size == 20000:
+                    out["first_visit_%s" % layout] = first_visits(binary, w, runs)
+                if place == "disk" and layout == "long" and size in (10000, 100000):
+                    print("L %d" % size, file=sys.stderr)
+                    out["full_names"][str(size)] = full_names_opens(binary, w, runs_at(size, runs))
+                shutil.rmtree(w["root"])
+        out["loads"]["startup_" + place] = [before, load()]
+    before = load()
     if not only_keys:
         # The same folder size with 8.3 and with long host names, in turn.
         paired = {layout: worlds.make_world(os.path.join(work, "paired-" + layout), layout, 1025)
@@ -397,11 +496,13 @@ def main():
         out["long_against_short"] = paired_startups(binary, paired, 2 * runs)
         for w in paired.values():
             shutil.rmtree(w["root"])
+    out["loads"]["paired"] = [before, load()]
+    before = load()
     chosen = os.environ.get("BENCH_DATABASES")
-    for key, records, piece in DATABASES:
+    for key, records, piece, line_end in DATABASES:
         if chosen and key not in chosen.split(","):
             continue
-        w = worlds.make_world(os.path.join(work, "keys-" + key), "mixed", 1025, records, piece)
+        w = worlds.make_world(os.path.join(work, "keys-" + key), "mixed", 1025, records, piece, line_end)
         print("keys %s" % key, file=sys.stderr)
         out["keys"][key] = key_costs(binary, w["root"], w["home"], runs)
         database = os.path.join(w["home"], "KOLVE.DAT")
@@ -410,7 +511,8 @@ def main():
         if key == "100000":
             out["dat_reads_per_panel"] = dat_reads_per_panel(binary, w["root"], w["home"])
         shutil.rmtree(w["root"])
-    out["load_after"] = os.getloadavg()[0]
+    out["loads"]["keys"] = [before, load()]
+    out["load_after"] = load()
     print(json.dumps(out, indent=1))
 
 

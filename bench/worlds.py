@@ -61,24 +61,28 @@ def entry_names(layout, entries, seed=23):
     return dirs, images
 
 
-def record(name, comment):
-    return (name.ljust(12) + " " * 6 + comment.ljust(132))[:150] + "  \r"
+def record(name, comment, line_end="\r"):
+    return (name.ljust(12) + " " * 6 + comment.ljust(132))[:150] + "  " + line_end
 
 
-def database_bytes(records, last_name):
+def database_bytes(records, last_name, line_end="\r"):
+    """The header and `records` records, the last naming last_name; the
+    header alone for none."""
     lines = [HEADER]
-    lines.extend(record("REC%06d.ATR" % i, "A COMMENT FOR THE BENCHMARK %d" % i)
+    lines.extend(record("REC%06d.ATR" % i, "A COMMENT FOR THE BENCHMARK %d" % i, line_end)
                  for i in range(records - 1))
-    lines.append(record(last_name, "THE LAST RECORD"))
+    if records > 0:
+        lines.append(record(last_name, "THE LAST RECORD", line_end))
     return "".join(lines).encode("latin-1")
 
 
-def write_database(path, records, last_name, piece=None):
+def write_database(path, records, last_name, piece=None, line_end="\r"):
     """KOLVE.DAT in one write, as a program that builds the file and then
     writes it would; or `piece` bytes at a time, as a buffered text writer
     does (the page cache keeps the pieces as small pages, which makes every
-    later read of the file slower)."""
-    data = database_bytes(records, last_name)
+    later read of the file slower). Records end with a lone CR, as KOLVE
+    writes them, or with CR LF, as a DOS editor leaves them."""
+    data = database_bytes(records, last_name, line_end)
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
         step = piece or len(data)
@@ -117,7 +121,7 @@ def kolve_order(names):
     return sorted(names, key=lambda n: n.upper().encode("latin-1", "replace"))
 
 
-def make_world(root, layout, entries, records=100, piece=None):
+def make_world(root, layout, entries, records=100, piece=None, line_end="\r"):
     """Drive C: at root: the home folder C:\\KOLVE (KOLVE.CFG browsing
     C:\\IMAGES\\, KOLVE.DAT of `records` records whose last names the
     folder's last image) and C:\\IMAGES with `entries` entries of the
@@ -128,7 +132,7 @@ def make_world(root, layout, entries, records=100, piece=None):
     dirs, files = entry_names(layout, entries)
     fill_folder(images, dirs, files)
     last = kolve_order(files)[-1]
-    write_database(os.path.join(home, "KOLVE.DAT"), records, last.upper(), piece)
+    write_database(os.path.join(home, "KOLVE.DAT"), records, last.upper(), piece, line_end)
     write_config(home, "C:\\IMAGES\\")
     # A second home browsing the drive's root, whose first row is IMAGES:
     # Enter there is a first visit of the folder.
