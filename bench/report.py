@@ -367,11 +367,11 @@ def main():
 
     with open(out, "w") as f:
         f.write("# Benchmark results\n\n")
-        f.write("Written by `make bench` on %s; %d cores; medians of %d runs (%d at 100,000 entries); "
-                "load average %.1f before the terminal session and %.1f after it (the machine is "
-                "shared: figures of one run move by some 10-30%%).\n\n"
-                % (datetime.date.today().isoformat(), s["cores"], s["runs"], s["runs_largest"],
-                   s["load_before"], s["load_after"]))
+        f.write("Written by `make bench` on %s; %d cores; medians of %d runs (%d at 1,025 entries and "
+                "fewer, %d at 100,000 entries); load average %.1f before the terminal session and %.1f "
+                "after it (the machine is shared: figures of one run move by some 10-30%%).\n\n"
+                % (datetime.date.today().isoformat(), s["cores"], s["runs"], s.get("runs_small", s["runs"]),
+                   s["runs_largest"], s["load_before"], s["load_after"]))
         f.write(setting_lines(s, first))
         f.write("| measure | figure | target | |\n|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")

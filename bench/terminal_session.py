@@ -434,8 +434,13 @@ FILE_SYSTEMS = ["disk", "tmpfs"]
 
 
 def runs_at(size, runs):
-    """Fewer runs where one start-up costs a second of three programs."""
-    return max(3, runs // 2) if size >= 100000 else runs
+    """Fewer runs where one start-up costs a second of three programs; three
+    times as many in the small folders, where a start-up takes a few
+    milliseconds and the two fastest programs lie within the noise of a few
+    runs of each other."""
+    if size >= 100000:
+        return max(3, runs // 2)
+    return 3 * runs if size <= 1025 else runs
 
 
 def file_system_of(path):
@@ -465,6 +470,7 @@ def main():
         places["tmpfs"] = os.path.abspath(sys.argv[3])
     runs = int(os.environ.get("BENCH_RUNS", "7"))
     out = {"cores": os.cpu_count(), "runs": runs, "runs_largest": runs_at(SIZES[-1], runs),
+           "runs_small": runs_at(SIZES[0], runs),
            "load_before": load(), "startup": {}, "keys": {}, "reads": {}, "loads": {},
            "file_systems": {name: file_system_of(path) for name, path in places.items()},
            "mc": mc_label() if shutil.which("mc") else None, "full_names": {},
