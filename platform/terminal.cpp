@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -31,6 +32,7 @@ namespace {
 bool backendExists = false;
 
 constexpr int DefaultEscapeDelay = 100;
+constexpr std::string_view NormalScreenWipe = "\x1b[0m\x1b[2;1H\x1b[J\x1b[H\x1b[K";
 constexpr int MaxEscapeDelay = 10000;
 
 // The PC colours 0-7 as the terminal's colour numbers of the same meaning.
@@ -130,7 +132,13 @@ class TerminalBackend final : public ConsoleBackend {
         if (int sig = terminal_signals::takeTermination()) terminal_signals::endBy(sig);
         terminal_signals::setScreenActive(true);
         active_ = true;
-        // What the tool turned on is turned off before the screen comes back.
+        // What the tool turned on is turned off before the screen comes back,
+        // and what it wrote on the normal screen is wiped: left there, a
+        // resize would push lines of it into the terminal's history (kitty,
+        // alacritty), and so would clearing that screen for the exit notice
+        // (tmux, VTE). Erasing below row 1, then row 1, clears the screen
+        // without either.
+        std::fwrite(NormalScreenWipe.data(), 1, NormalScreenWipe.size(), output_);
         std::fwrite(modesReset_.data(), 1, modesReset_.size(), output_);
         std::fflush(output_);
         queryTerminalSize();

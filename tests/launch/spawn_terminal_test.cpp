@@ -33,3 +33,28 @@ TEST_F(SpawnTerminalTest, ToolGetsTheTerminalAndTheLauncherComesBack) {
     EXPECT_TRUE(pane.waitFor("D1: GAME.ATR")) << pane.screen();
     pane.literal("q");
 }
+
+// The terminal keeps what a tool wrote on its normal screen while KOLVE is
+// back; a resize then pushes lines of it into the history (kitty, alacritty),
+// and so does clearing that screen for the exit notice (tmux, VTE). Nothing
+// of it may stay above the exit notice.
+TEST_F(SpawnTerminalTest, NothingOfAToolsOutputStaysAboveTheExitNotice) {
+    write("KOLVE.CFG", defaultConfiguration());
+    write("ATARI/IMAGES/GAME.ATR", std::string(92176, '\0'));
+    write("ATARI/XF/XFORMER.EXE",
+          "#!/bin/sh\nfor n in 1 2 3 4 5 6 7 8; do echo \"TOOL LINE $n\"; done\nsleep 0.5\n");
+    chmod((work / "ATARI/XF/XFORMER.EXE").c_str(), 0755);
+    Pane pane(work, kolve.string());
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.keys("F1");
+    ASSERT_TRUE(pane.waitFor("TOOL LINE 8")) << pane.screen();
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.resize(80, 40);
+    pane.resize(120, 26);
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.literal("q");
+    ASSERT_TRUE(pane.waitFor("KOLVE-Launcher [VERSION 1.06]")) << pane.screen();
+    const std::string after = pane.history();
+    EXPECT_EQ(after.find("TOOL LINE"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Spawning:"), std::string::npos) << after;
+}

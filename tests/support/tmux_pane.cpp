@@ -109,6 +109,12 @@ std::string Pane::screen() {
     return out;
 }
 
+std::string Pane::history() {
+    std::string out;
+    tmux({"capture-pane", "-p", "-S", "-", "-t", "t"}, &out);
+    return out;
+}
+
 std::string Pane::value(const std::string& format) {
     std::string out;
     tmux({"display-message", "-p", "-t", "t", format}, &out);

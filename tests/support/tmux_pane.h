@@ -26,6 +26,8 @@ class Pane {
     void resize(int columns, int rows);
     void literal(const std::string& text);  // typed as it stands
     std::string screen();
+    // The pane's history, what scrolled off its top, followed by its screen.
+    std::string history();
     // Waits up to five seconds for the text to appear on the pane.
     bool waitFor(const std::string& text);
     // Waits up to five seconds for the text to leave the pane.
