@@ -28,7 +28,9 @@ DEFAULT_CFG = b"".join(line + b"\r\n" for line in [
     b"C:\\ATARI\\APE\\APE107.EXE", b"C:\\ATARI\\XLIT\\ATARI.EXE",
     b"0", b"1", b"C:\\ATARI\\IMAGES\\"])
 
-TOOL = b"#!/bin/sh\nfor n in 1 2 3 4 5 6 7 8; do echo \"TOOL LINE $n\"; done\nsleep 1\n"
+# The tool leaves a mark in the folder it runs in once it is done.
+TOOL = (b"#!/bin/sh\nfor n in 1 2 3 4 5 6 7 8; do echo \"TOOL LINE $n\"; done\nsleep 1\n"
+        b": > ../../tool-ran\n")
 NOTICE = "KOLVE-Launcher [VERSION 1.06]"
 
 
@@ -52,7 +54,7 @@ def lay_out(work, kolve):
     script = os.path.join(work, "run.sh")
     with open(script, "w") as f:
         f.write("#!/bin/sh\ncd '%s'\nKOLVE_DRIVES='C=%s' LANG=C.UTF-8 TERM=xterm-256color '%s'\n"
-                "echo KOLVE-ENDED\nsleep 3\n" % (work, work, kolve))
+                "echo KOLVE-ENDED\n: > kolve-ended\nsleep 3\n" % (work, work, kolve))
     os.chmod(script, 0o755)
     return script
 
@@ -117,7 +119,7 @@ def run_kitty(work, kolve, env):
         return kitty("get-text", "--match", "all", "--extent", "all")
 
     try:
-        wait_until(lambda: "Files:" in text(), "the main screen")
+        wait_until(lambda: "Files:" in text(), "the main screen", timeout=60)
         kitty("send-text", "--match", "all", "\\x1bOP")  # F1
         wait_until(lambda: "TOOL LINE 8" in text(), "the tool's output")
         wait_until(lambda: "Files:" in text(), "the main screen after the tool")
@@ -159,19 +161,26 @@ def run_alacritty(work, kolve, env):
         return subprocess.run(["xdotool", *args], env=env, capture_output=True,
                               text=True).stdout.strip()
 
+    def marked(name):
+        return lambda: os.path.exists(os.path.join(work, name))
+
     try:
         window = []
         wait_until(lambda: window.extend(xdotool("search", "--name", "kolve-scrollback").split())
-                   or window, "the alacritty window")
-        time.sleep(3)  # the main screen: alacritty gives no way to read it while it runs
+                   or window, "the alacritty window", timeout=60)
+        # Alacritty gives no way to read its screen while it runs: the keys
+        # go in as they are taken, and the tool's mark says it ran. Keys
+        # typed before KOLVE is ready wait in the terminal for it.
         xdotool("key", "--window", window[0], "F1")
-        time.sleep(3)
+        wait_until(marked("tool-ran"), "the tool's run", timeout=60)
+        time.sleep(1)
         xdotool("windowsize", window[0], "450", "120")
         time.sleep(1)
         xdotool("windowsize", window[0], "1100", "700")
         time.sleep(1)
         xdotool("key", "--window", window[0], "q")
-        terminal.wait(timeout=30)
+        wait_until(marked("kolve-ended"), "the end of KOLVE", timeout=60)
+        terminal.wait(timeout=60)
         check_history(grid_lines(os.path.join(work, "grid.json")))
     finally:
         if terminal.poll() is None:
