@@ -6,6 +6,7 @@
 
 #include "disk/disk_image.h"
 #include "disk/disk_text.h"
+#include "disk/image_kinds.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ std::string hexBytes(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
-// The name of a geometry, by sector size and count.
+}  // namespace
+
 std::string densityName(int sectorSize, long count) {
     if (sectorSize == 128 && count == 720) return "single density (720 x 128)";
     if (sectorSize == 128 && count == 1040) return "enhanced density (1040 x 128)";
@@ -39,6 +41,8 @@ std::string densityName(int sectorSize, long count) {
     if (count > 2880) return formatLine("hard disk, %ld sectors of %d", count, sectorSize);
     return formatLine("%ld sectors of %d bytes", count, sectorSize);
 }
+
+namespace {
 
 std::string bootNote(const SectorLayout& layout) {
     if (layout.sectorSize != 256) return "";
@@ -128,32 +132,6 @@ void readPro(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
         facts.lines.push_back("12-byte status records, one per sector");
 }
 
-void readAtx(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
-    if (fileSize < AtxHeaderBytes) {
-        facts.lines.push_back(formatLine("ATX header expected (48 bytes), found %llu bytes",
-                                         static_cast<unsigned long long>(fileSize)));
-        return;
-    }
-    static const std::array<const char*, 3> densities = {"single", "enhanced", "double"};
-    const std::string density = h[18] < densities.size()
-                                    ? std::string(densities[h[18]]) + " density"
-                                    : formatLine("density byte %u unknown", h[18]);
-    facts.lines.push_back("ATX image (AT8X, protected-disk format), " + density);
-}
-
-void readDcm(const std::uint8_t* h, std::uint64_t fileSize, DiskFacts& facts) {
-    std::string line =
-        h[0] == 0xFA ? "DCM archive (FAh, one file)" : "DCM archive (F9h, multi-file)";
-    if (fileSize < 2) {
-        facts.lines.push_back(line + ", no pass byte");
-        return;
-    }
-    static const std::array<const char*, 4> densities = {"single density", "double density",
-                                                         "enhanced density", "density unknown"};
-    line += formatLine(", pass %u, ", h[1] & 0x1F) + densities[(h[1] >> 5) & 3];
-    facts.lines.push_back(line);
-}
-
 bool isXfdSize(std::uint64_t size) {
     return size > 0 && size % 128 == 0 && size <= LargestImage;
 }
@@ -199,7 +177,7 @@ bool readSector(ByteSource& source, const SectorLayout& layout, long number,
         length = 128;  // a boot sector stored at full length holds 128 bytes
     }
     out.assign(length, 0);
-    return source.read(offset, out.data(), length) == length;
+    return sectorSource(source, layout).read(offset, out.data(), length) == length;
 }
 
 DiskFacts readDiskFacts(ByteSource& source, std::string_view extension) {
@@ -217,7 +195,7 @@ DiskFacts readDiskFacts(ByteSource& source, std::string_view extension) {
     if (header && h[0] == 0x96 && h[1] == 0x02) {
         readAtr(h, size, facts);
     } else if (got >= 4 && std::memcmp(h, "AT8X", 4) == 0) {
-        readAtx(h, size, facts);
+        readAtx(source, facts);
     } else if (got >= 2 && h[0] == 0x1F && h[1] == 0x8B) {
         facts.lines.push_back("gzip-compressed file (1F 8B): unpack it to see the image");
     } else if (extension == ".XFD" && isXfdSize(size)) {
@@ -225,7 +203,7 @@ DiskFacts readDiskFacts(ByteSource& source, std::string_view extension) {
     } else if (header && h[2] == 'P' && (h[3] == '2' || h[3] == '3')) {
         readPro(h, size, facts);
     } else if (got >= 1 && (h[0] == 0xFA || h[0] == 0xF9)) {
-        readDcm(h, size, facts);
+        readDcm(source, facts);
     } else if (extension != ".ATR" && extension != ".PRO" && isXfdSize(size)) {
         readXfd(size, facts);
     } else {

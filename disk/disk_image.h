@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,18 +33,28 @@ class MemorySource final : public ByteSource {
     std::span<const std::uint8_t> bytes_;
 };
 
-// Where the sectors of an ATR or XFD image lie.
+// Where the sectors of an image lie: in the image itself (an ATR or XFD),
+// or unpacked in memory (a DCM archive).
 struct SectorLayout {
     bool readable = false;
     std::uint64_t dataOffset = 0;  // 16 for an ATR
     int sectorSize = 128;
     long sectorCount = 0;
-    bool shortBoot = false;  // sectors 1 to 3 stored at 128 bytes each
+    bool shortBoot = false;          // sectors 1 to 3 stored at 128 bytes each
+    ByteSource* unpacked = nullptr;  // the sectors, when not the image's bytes
 };
+
+// The source the layout's sectors are read from.
+inline ByteSource& sectorSource(ByteSource& image, const SectorLayout& layout) {
+    return layout.unpacked ? *layout.unpacked : image;
+}
 
 struct DiskFacts {
     std::vector<std::string> lines;
     SectorLayout layout;
+    // Owns what layout.unpacked points at; shared, so that a copy of the
+    // facts reads the same sectors.
+    std::shared_ptr<ByteSource> unpacked = nullptr;
 };
 
 // The image's kind is told by its bytes; `extension` (".ATR", ".XFD",

@@ -28,12 +28,13 @@ bool everySectorZero(ByteSource& source, const SectorLayout& layout) {
     if (layout.sectorCount > MostSectors || !readSector(source, layout, 1, boot) ||
         !isZero(boot.data(), boot.size()))
         return false;
+    ByteSource& sectors = sectorSource(source, layout);
     std::vector<std::uint8_t> chunk(ChunkBytes);
     const std::uint64_t end = layout.dataOffset + dataBytes(layout);
     for (std::uint64_t at = layout.dataOffset; at < end; at += ChunkBytes) {
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, end - at));
-        if (source.read(at, chunk.data(), length) != length || !isZero(chunk.data(), length))
+        if (sectors.read(at, chunk.data(), length) != length || !isZero(chunk.data(), length))
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include "disk/disk_image.h"
 #include "tests/support/atari_disk.h"
+#include "tests/support/packed_images.h"
 
 namespace {
 
@@ -54,19 +55,18 @@ TEST(DiskFacts, EachKindOfFileIsNamedWithWhatItsHeaderSays) {
          {R"(PRO image: header P3, 720 records, 720 sectors)",
           R"(Header says 720 records of 140 bytes, the file holds 98000 bytes)"}},
         {"ATX behind an ATR name",
-         [] {
-             Bytes bytes = header({'A', 'T', '8', 'X'}, 48);
-             bytes[18] = 1;
-             return bytes;
-         },
+         [] { return testdisk::atxImage(testdisk::plainAtx(1, 40)); },
          ".ATR",
-         {R"(ATX image (AT8X, protected-disk format), enhanced density)"}},
-        {"DCM behind an ATR name",
+         {R"(ATX image (AT8X, version 1.1), made by creator 02h FX8, version 3)",
+          R"(enhanced density, 40 tracks, 1040 sectors, none weak or long)"}},
+        {"DCM behind an ATR name, its header alone",
          [] {
              return header({0xFA, 0x21}, 300);
          },
          ".ATR",
-         {R"(DCM archive (FAh, one file), pass 1, double density)"}},
+         {R"(DCM archive (FAh, one file), pass 1)", R"(double density (720 x 256))",
+          R"(Pass 1 gives sector 0, where a disk's sectors are 1 to 9999: the rest is not read)",
+          R"(No sector could be unpacked: the directory is not read)"}},
         {"gzip behind an XFD name",
          [] {
              return header({0x1F, 0x8B, 8}, 100);
