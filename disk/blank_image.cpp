@@ -2,7 +2,9 @@
 // density lays it out.
 #include "disk/blank_image.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -73,9 +75,94 @@ bool isFree(const DosLayout& layout, int sector) {
     return sector != 720 || layout.sector720Free;
 }
 
-// The VTOC (and DOS 2.5's second one) with every sector but the boot
-// sectors, the VTOC and the directory free; the directory stays zero,
-// which DOS reads as no entry ever used.
+// The boot record of a formatted disk without DOS: one sector, loaded at
+// $0700, whose code prints why the disk does not start and returns with the
+// carry set, so that the OS says BOOT ERROR and tries again, as it does for
+// a disk formatted by DOS with no DOS.SYS on it. The init address is the
+// RTS, harmless should anything call it.
+constexpr std::uint8_t BootRecord[] = {
+    0x00,  // flags
+    0x01,  // one sector to load
+    0x00,
+    0x07,  // at $0700
+    0x25,
+    0x07,  // init: the RTS at $0725
+    0xA2,
+    0x00,  // $0706 LDX #$00      IOCB 0, the screen editor
+    0xA9,
+    0x09,  // $0708 LDA #$09      put a record
+    0x9D,
+    0x42,
+    0x03,  // $070A STA ICCOM,X
+    0xA9,
+    0x26,  // $070D LDA #<text
+    0x9D,
+    0x44,
+    0x03,  // $070F STA ICBAL,X
+    0xA9,
+    0x07,  // $0712 LDA #>text
+    0x9D,
+    0x45,
+    0x03,  // $0714 STA ICBAH,X
+    0xA9,
+    0x24,  // $0717 LDA #36       its length, the end of line included
+    0x9D,
+    0x48,
+    0x03,  // $0719 STA ICBLL,X
+    0xA9,
+    0x00,  // $071C LDA #$00
+    0x9D,
+    0x49,
+    0x03,  // $071E STA ICBLH,X
+    0x20,
+    0x56,
+    0xE4,  // $0721 JSR CIOV
+    0x38,  // $0724 SEC           the disk did not boot
+    0x60,  // $0725 RTS
+    // $0726: the text, and the Atari's end of line
+    'K',
+    'O',
+    'L',
+    'V',
+    'E',
+    ' ',
+    'B',
+    'L',
+    'A',
+    'N',
+    'K',
+    ' ',
+    'D',
+    'I',
+    'S',
+    'K',
+    ':',
+    ' ',
+    'N',
+    'O',
+    'T',
+    ' ',
+    'A',
+    ' ',
+    'S',
+    'Y',
+    'S',
+    'T',
+    'E',
+    'M',
+    ' ',
+    'D',
+    'I',
+    'S',
+    'K',
+    0x9B,
+};
+static_assert(sizeof BootRecord == 0x26 + 36, "the text starts at $0726 and is 36 bytes long");
+static_assert(sizeof BootRecord <= ShortSectorBytes, "the record is one boot sector");
+
+// The boot record, and the VTOC (and DOS 2.5's second one) with every
+// sector but the boot sectors, the VTOC and the directory free; the
+// directory stays zero, which DOS reads as no entry ever used.
 void formatForDos(std::string& data, DiskKind kind) {
     const DosLayout& layout = layoutOf(kind);
     const DiskGeometry g = geometryOf(kind);
@@ -95,6 +182,7 @@ void formatForDos(std::string& data, DiskKind kind) {
             if (!first) ++inSecond;
         }
     }
+    std::copy(std::begin(BootRecord), std::end(BootRecord), data.begin());
     data[vtoc] = static_cast<char>(layout.dosCode);
     putWord(data, vtoc + TotalSectorsByte, total);
     putWord(data, vtoc + FreeSectorsByte, inFirst);

@@ -13,6 +13,7 @@ DiskGeometry geometryOf(DiskKind kind);
 
 // An ATR image (the 16-byte header, then the sectors) or a headerless XFD
 // one. Formatted: a VTOC and an empty directory as the DOS of that density
-// lays them out (DOS 2.0S single, DOS 2.5 enhanced, MyDOS double and double-sided),
-// with no DOS.SYS; otherwise every sector is zero.
+// lays them out (DOS 2.0S single, DOS 2.5 enhanced, MyDOS double and
+// double-sided), with no DOS.SYS, and a boot record of KOLVE's own that
+// tells the Atari it is no system disk; otherwise every sector is zero.
 std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader = true);

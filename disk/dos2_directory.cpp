@@ -84,8 +84,7 @@ long readVtoc(ByteSource& source, const SectorLayout& layout, const std::vector<
 
 class Dos2Reader final : public FolderReader {
   public:
-    Dos2Reader(ByteSource& source, const SectorLayout& layout, DiskDirectory& out)
-        : source_(source), layout_(layout), out_(out) {}
+    Dos2Reader(ByteSource& source, const SectorLayout& layout) : source_(source), layout_(layout) {}
 
     // Whether any entry of the tree is a folder.
     bool foundFolders() const { return foundFolders_; }
@@ -102,14 +101,14 @@ class Dos2Reader final : public FolderReader {
         const std::string_view where = first == FirstDirectorySector ? "" : path;
         for (long number = first; number < first + DirectorySectors; ++number) {
             if (!readSector(source_, layout_, number, sector_)) {
-                out_.tail.push_back(
+                tree.fault(
                     formatLine("Directory sector %ld cannot be read from the image", number));
                 return !section.entries.empty();
             }
             for (int slot = 0; slot < EntriesPerSector; ++slot) {
                 const std::uint8_t* entry = sector_.data() + slot * EntryBytes;
                 if (entry[0] == 0) return true;  // never used: the end of the directory
-                if (!tree.takeEntry(path) || !readEntry(entry, where, section, subfolders))
+                if (!tree.takeEntry(path) || !readEntry(tree, entry, where, section, subfolders))
                     return true;
             }
         }
@@ -119,14 +118,13 @@ class Dos2Reader final : public FolderReader {
   private:
     ByteSource& source_;
     const SectorLayout& layout_;
-    DiskDirectory& out_;
     std::vector<std::uint8_t> sector_;
     bool foundFolders_ = false;
 
     // One entry; false, with the reason in the tail, when it ends the
     // directory.
-    bool readEntry(const std::uint8_t* e, std::string_view where, DirectorySection& section,
-                   std::vector<Subfolder>& subfolders) {
+    bool readEntry(FolderTree& tree, const std::uint8_t* e, std::string_view where,
+                   DirectorySection& section, std::vector<Subfolder>& subfolders) {
         const std::uint8_t flags = e[0];
         const unsigned size = e[1] | (e[2] << 8);
         const long first = e[3] | (e[4] << 8);
@@ -136,14 +134,14 @@ class Dos2Reader final : public FolderReader {
             std::string(where) + (extension.empty() ? name : name + "." + extension);
         const bool deleted = (flags & FlagDeleted) != 0;
         if (!deleted && (first < 1 || first > layout_.sectorCount)) {
-            out_.tail.push_back(
+            tree.fault(
                 formatLine("%s starts at sector %ld of a %ld-sector disk: the directory "
                            "ends here",
                            shown.c_str(), first, layout_.sectorCount));
             return false;
         }
         if (!deleted && size > static_cast<unsigned long>(layout_.sectorCount)) {
-            out_.tail.push_back(
+            tree.fault(
                 formatLine("%s counts %u sectors of a %ld-sector disk: the directory ends here",
                            shown.c_str(), size, layout_.sectorCount));
             return false;
@@ -169,7 +167,7 @@ void readDos2(ByteSource& source, const SectorLayout& layout, DiskDirectory& out
     std::vector<std::uint8_t> vtoc;
     readSector(source, layout, VtocSector, vtoc);
     const long free = readVtoc(source, layout, vtoc, out);
-    Dos2Reader reader(source, layout, out);
+    Dos2Reader reader(source, layout);
     FolderTree(out).walk(reader, FirstDirectorySector);
     // A disk without folders lists its files alone, as DOS 2 shows them.
     if (!reader.foundFolders() && !out.sections.empty()) out.sections.front().title.clear();

@@ -10,6 +10,7 @@ namespace {
 constexpr int DeepestFolder = 255;
 constexpr std::size_t MostEntries = 8192;
 constexpr std::size_t MostPathBytes = 1024 * 1024;
+constexpr std::size_t MostFaults = 64;
 constexpr std::size_t NoSection = static_cast<std::size_t>(-1);
 
 struct PendingFolder {
@@ -21,10 +22,20 @@ struct PendingFolder {
 
 }  // namespace
 
+void FolderTree::fault(std::string line) {
+    if (++faults_ <= MostFaults) {
+        out_.tail.push_back(std::move(line));
+    } else if (!ended_) {
+        out_.tail.push_back("More folders are damaged: the rest of the tree is not read");
+        ended_ = true;
+    }
+}
+
 void FolderTree::stop(std::string_view path, std::string_view why) {
-    std::string& line = out_.tail.emplace_back();
+    std::string line;
     line.reserve(12 + path.size() + why.size());
     line.append("Directory ").append(path).append(": ").append(why);
+    fault(std::move(line));
 }
 
 void FolderTree::stopTree(std::string_view path, std::string_view why) {

@@ -42,6 +42,10 @@ class FolderTree {
     bool takeEntry(std::string_view path);
     // The line that ends the reading of the folder at `path`.
     void stop(std::string_view path, std::string_view why);
+    // A line that says where a folder is damaged. Past a few dozen the walk
+    // ends with one more: a sound tree has none, and a damaged one says
+    // enough by then.
+    void fault(std::string line);
     // The same, and the walk ends: a bound of the whole tree is reached.
     void stopTree(std::string_view path, std::string_view why);
 
@@ -50,5 +54,6 @@ class FolderTree {
     std::set<long> seen_;  // where each folder started, against a loop
     std::size_t entries_ = 0;
     std::size_t pathBytes_ = 0;
+    std::size_t faults_ = 0;
     bool ended_ = false;
 };

@@ -1,5 +1,6 @@
 // A disk whose every sector is zero: never formatted, with nothing to boot.
 #include <algorithm>
+#include <cstring>
 
 #include "disk/file_system.h"
 
@@ -17,8 +18,9 @@ std::uint64_t dataBytes(const SectorLayout& layout) {
     return count * size;
 }
 
+// Every byte the same as the one before it, and the first zero.
 bool isZero(const std::uint8_t* bytes, std::size_t count) {
-    return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
+    return count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0);
 }
 
 // The boot sector first, where a disk of any use differs at once; then the

@@ -20,20 +20,29 @@ void UnpackedSectors::repeat(long number) {
     knownUpTo(number);
 }
 
+// A run of sectors the archive skipped is one run of zeros, however long.
 std::size_t UnpackedSectors::read(std::uint64_t offset, std::uint8_t* out, std::size_t length) {
     const auto size = static_cast<std::uint64_t>(sectorSize_);
-    std::size_t done = 0;
-    while (done < length && offset + done < this->size()) {
-        const std::uint64_t at = offset + done;
+    const std::uint64_t end = std::min<std::uint64_t>(offset + length, this->size());
+    if (offset >= end) return 0;
+    auto next =
+        std::lower_bound(numbers_.begin(), numbers_.end(), static_cast<long>(offset / size) + 1);
+    std::uint64_t at = offset;
+    while (at < end) {
         const long number = static_cast<long>(at / size) + 1;
-        const std::size_t within = static_cast<std::size_t>(at % size);
-        const std::size_t run = std::min<std::size_t>(length - done, sectorSize_ - within);
-        const auto found = std::lower_bound(numbers_.begin(), numbers_.end(), number);
-        if (found != numbers_.end() && *found == number)
-            std::memcpy(out + done, bytes_.data() + at_[found - numbers_.begin()] + within, run);
-        else
-            std::memset(out + done, 0, run);
-        done += run;
+        while (next != numbers_.end() && *next < number) ++next;
+        std::uint64_t runEnd = end;
+        if (next != numbers_.end() && *next == number) {
+            runEnd = std::min<std::uint64_t>(end, number * size);
+            const std::size_t within = static_cast<std::size_t>(at % size);
+            std::memcpy(out + (at - offset), bytes_.data() + at_[next - numbers_.begin()] + within,
+                        static_cast<std::size_t>(runEnd - at));
+        } else {
+            if (next != numbers_.end())
+                runEnd = std::min<std::uint64_t>(end, static_cast<std::uint64_t>(*next - 1) * size);
+            std::memset(out + (at - offset), 0, static_cast<std::size_t>(runEnd - at));
+        }
+        at = runEnd;
     }
-    return done;
+    return static_cast<std::size_t>(end - offset);
 }

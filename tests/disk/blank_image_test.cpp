@@ -107,7 +107,10 @@ TEST(BlankDiskImageTest, EachKindHasItsSizeHeaderVtocAndAnEmptyDirectory) {
         ASSERT_EQ(formatted.size(), c.size);
         EXPECT_EQ(formatted.substr(0, 16), c.header);
         EXPECT_EQ(sectorOf(formatted, c.sectorSize, 360), c.vtoc);
-        for (int n : {1, 2, 3})
+        EXPECT_EQ(sectorOf(formatted, c.sectorSize, 1),
+                  sectorOf(blankDiskImage(DiskKind::Single, true), 128, 1))
+            << "every kind boots the same record";
+        for (int n : {2, 3})
             EXPECT_EQ(sectorOf(formatted, c.sectorSize, n), std::string(128, '\0'))
                 << "boot sector " << n;
         for (int n = 361; n <= 368; ++n)
@@ -115,6 +118,26 @@ TEST(BlankDiskImageTest, EachKindHasItsSizeHeaderVtocAndAnEmptyDirectory) {
                       std::string(static_cast<std::size_t>(c.sectorSize), '\0'))
                 << "directory sector " << n;
     }
+}
+
+// The OS loads the boot sector where its bytes 2 and 3 say, runs the code
+// 6 bytes on and keeps bytes 4 and 5 to call once the boot is done: the
+// record loads itself alone, and both addresses lie in its own code.
+TEST(BlankDiskImageTest, TheBootRecordLoadsItselfAndPointsIntoItsOwnCode) {
+    const std::string boot = sectorOf(blankDiskImage(DiskKind::Single, true), 128, 1);
+    const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(boot[at]); };
+    EXPECT_EQ(byte(0), 0x00) << "flags";
+    EXPECT_EQ(byte(1), 1) << "sectors to load";
+    const unsigned load = byte(2) | (byte(3) << 8);
+    const unsigned init = byte(4) | (byte(5) << 8);
+    EXPECT_EQ(load, 0x0700u);
+    ASSERT_GE(init, load + 6);
+    ASSERT_LT(init, load + 128);
+    EXPECT_EQ(byte(init - load), 0x60) << "init is an RTS";
+    EXPECT_EQ(byte(init - load - 1), 0x38) << "the code returns with the carry set: no boot";
+    const std::string text = "KOLVE BLANK DISK: NOT A SYSTEM DISK\x9B";
+    EXPECT_NE(boot.find(text), std::string::npos) << "the line the code prints";
+    EXPECT_EQ(boot.find_first_not_of('\0', boot.find(text) + text.size()), std::string::npos);
 }
 
 // The sectors above 719 live in DOS 2.5's second VTOC, whose bitmap
@@ -130,9 +153,10 @@ TEST(BlankDiskImageTest, EnhancedDensityKeepsItsUpperSectorsInTheSecondVtoc) {
                                           {123, 123, 0x01}},
                                          128);
     EXPECT_EQ(sectorOf(image, 128, 1024), expected);
-    // Nothing else on the disk but the two VTOCs.
+    // Nothing else on the disk but the boot record and the two VTOCs.
     std::string rest = image.substr(16);
-    for (int n : {360, 1024}) rest.replace(static_cast<std::size_t>(n - 1) * 128, 128, 128, '\0');
+    for (int n : {1, 360, 1024})
+        rest.replace(static_cast<std::size_t>(n - 1) * 128, 128, 128, '\0');
     EXPECT_EQ(rest.find_first_not_of('\0'), std::string::npos);
 }
 

@@ -176,4 +176,29 @@ TEST(MyDosDirectory, ADamagedFolderEndsWithALineAndTheRestIsListed) {
     }
 }
 
+// A tree damaged all over says so a few dozen times, then once that the
+// rest is not read.
+TEST(MyDosDirectory, ManyDamagedFoldersEndTheTreeWithOneLine) {
+    std::vector<Dos2File> loops;
+    for (int i = 0; i < 40; ++i) loops.push_back({"L" + std::to_string(i), "", 8, 0x10});
+    Disk disk = testdisk::blankDisk(256, 1440);
+    testdisk::layOutDos2(disk, 3, 1426, 1000,
+                         {{"A", "", 8, 0x10, loops}, {"B", "", 8, 0x10, loops}});
+    // Every folder in A and B is the root again.
+    for (int folder : {0, 1}) {
+        const long first = firstSectorOf(disk, folder);
+        for (int i = 0; i < 40; ++i)
+            disk.putWord(first + i / 8, testdisk::dos2EntryOffset(i) + 3, 361);
+    }
+    const std::vector<std::string> lines = directoryLines(testdisk::atrImage(disk));
+    const auto loopsBack = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("loops back") != std::string::npos;
+    });
+    EXPECT_EQ(loopsBack, 64);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "More folders are damaged: the rest of the tree is not read");
+    EXPECT_EQ(lines.back(), "1000 free sectors");
+}
+
 }  // namespace

@@ -49,14 +49,16 @@ class RepeatedSource final : public ByteSource {
     std::uint64_t size_;
 };
 
-// An ATR of `sectors` zero sectors of `size` bytes (boot sectors at 128),
+// An ATR of up to 2,880 zero sectors of 128 or 256 bytes (boot sectors at 128),
 // with patches written over it: each a sector number, a length and the
 // bytes at the start of that sector.
 class PatchedSource final : public ByteSource {
   public:
     PatchedSource(const std::uint8_t* data, std::size_t count) {
         if (count < 3) return;
-        sectors_ = data[0] | (data[1] << 8);
+        // Up to a disk of 720K: the large disks are the repeated images'
+        // part, and a patched one of zeros would be read whole as blank.
+        sectors_ = (data[0] | (data[1] << 8)) % (MostSectors + 1);
         size_ = (data[2] & 1) ? 256 : 128;
         for (std::size_t at = 3; at + 3 <= count;) {
             const long sector = data[at] | (data[at + 1] << 8);
@@ -86,6 +88,7 @@ class PatchedSource final : public ByteSource {
     }
 
   private:
+    static constexpr long MostSectors = 2880;
     struct Patch {
         std::uint64_t at;
         const std::uint8_t* bytes;
