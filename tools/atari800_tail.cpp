@@ -223,7 +223,7 @@ Launch readCommandTail(const std::vector<std::string>& words, const TailContext&
             launch.notes.push_back(
                 driveName(slot) +
                 " is empty: atari800 fills its drives in turn, so it gets a disk "
-                "that cannot be read and the drives after it keep their places");
+                "with nothing on it and the drives after it keep their places");
     }
     return launch;
 }
@@ -241,13 +241,29 @@ bool needsNoDisk(const Launch& launch) {
     return false;
 }
 
+// A read of an empty drive fails, and an Atari that fails to read D1:
+// tries again for ever instead of going on to BASIC as it does when no
+// drive answers. So the stand-in has one sector that the machine boots and
+// that does nothing: it keeps its 128 bytes from being written over (MEMLO
+// above them, set again at every reset) and hands back to the OS, which goes
+// on as it does without a disk.
 std::string noDiskImage() {
-    std::string header(16, '\0');
-    header[0] = '\x96';  // the ATR signature
-    header[1] = '\x02';
-    header[4] = '\x80';   // 128-byte sectors, none of them
-    header[15] = '\x01';  // write-protected: nothing may format it
-    return header;
+    std::string image(16 + 128, '\0');
+    image[0] = '\x96';  // the ATR signature
+    image[1] = '\x02';
+    image[2] = '\x08';   // 8 paragraphs of 16 bytes: the one sector
+    image[4] = '\x80';   // of 128 bytes
+    image[15] = '\x01';  // write-protected: nothing may format it
+    const unsigned char boot[] = {
+        0x00, 0x01,                                // no flags, one sector to load
+        0x00, 0x07,                                // at $0700
+        0x08, 0x07,                                // the reset routine at $0708
+        0x18, 0x60,                                // $0706, run once loaded: CLC, RTS (booted)
+        0xA9, 0x80, 0x8D, 0xE7,                    // $0708: MEMLO := $0780
+        0x02, 0xA9, 0x07, 0x8D, 0xE8, 0x02, 0x60,  // RTS
+    };
+    for (std::size_t i = 0; i < sizeof boot; ++i) image[16 + i] = static_cast<char>(boot[i]);
+    return image;
 }
 
 std::vector<std::string> splitTail(const std::string& tail) {

@@ -39,7 +39,7 @@ Launch readCommandTail(const std::vector<std::string>& words, const TailContext&
 
 // The arguments after atari800's own name: the options, then the images in
 // drive order. A drive left empty before a mounted one gets `noDiskPath`,
-// a disk that cannot be read, because atari800 puts the images it is given
+// a disk with nothing on it, because atari800 puts the images it is given
 // in D1:, D2:, ... in turn and has no way to leave one out; empty drives
 // after the last image are simply not named.
 std::vector<std::string> emulatorArguments(const Launch& launch, const std::string& noDiskPath);
@@ -48,8 +48,8 @@ std::vector<std::string> emulatorArguments(const Launch& launch, const std::stri
 // need a `noDiskPath`.
 bool needsNoDisk(const Launch& launch);
 
-// The 16 bytes of the stand-in for an empty drive: an ATR header of no
-// sectors, write-protected, so that every read of the drive fails.
+// The stand-in for an empty drive: a write-protected ATR of one sector
+// that boots nothing, so that the machine goes on as without a disk.
 std::string noDiskImage();
 
 // The words of a tail as a host program receives them: split at blanks.

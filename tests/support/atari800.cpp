@@ -103,68 +103,126 @@ std::uint64_t loadAddress(int pid, const std::string& exe) {
 
 }  // namespace
 
-bool readAtari800State(int pid, Atari800State& state, std::string& why) {
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::error_code failure;
-    const std::string exe = std::filesystem::read_symlink(proc + "/exe", failure).string();
-    if (failure) {
-        why = "cannot see the program of process " + std::to_string(pid) + ": " + failure.message();
-        return false;
-    }
-    const std::vector<std::string> names = {
-        "SIO_filename",           "SIO_drive_status",       "Atari800_machine_type",
-        "MEMORY_ram_size",        "Atari800_os_version",    "Atari800_disable_basic",
-        "MEMORY_have_basic",      "ESC_enable_sio_patch",   "Sound_enabled",
-        "Devices_enable_r_patch", "RDevice_serial_enabled", "RDevice_serial_device"};
-    std::uint64_t firstLoad = 0;
-    const std::map<std::string, std::uint64_t> symbols =
-        symbolsOf(fileText(proc + "/exe"), names, firstLoad);
-    for (const std::string& name : names) {
-        if (symbols.count(name) == 0) {
-            why = "the emulator's symbols do not name " + name + " (a stripped or other build?)";
-            return false;
+namespace {
+
+// The emulator's globals, by the names its symbols give them.
+class EmulatorMemory {
+  public:
+    EmulatorMemory(int pid, const std::vector<std::string>& names, std::string& why) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        std::error_code failure;
+        const std::string exe = std::filesystem::read_symlink(proc + "/exe", failure).string();
+        if (failure) {
+            why = "cannot see the program of process " + std::to_string(pid) + ": " +
+                  failure.message();
+            return;
         }
+        std::uint64_t firstLoad = 0;
+        symbols_ = symbolsOf(fileText(proc + "/exe"), names, firstLoad);
+        for (const std::string& name : names) {
+            if (symbols_.count(name) == 0) {
+                why =
+                    "the emulator's symbols do not name " + name + " (a stripped or other build?)";
+                return;
+            }
+        }
+        base_ = loadAddress(pid, exe) - firstLoad;
+        fd_ = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+        // A kernel that lets only a debugger read a process refuses here.
+        int probe = 0;
+        if (!read(names.front(), 0, &probe, 1)) {
+            why = "cannot read the memory of process " + std::to_string(pid) + ": " +
+                  std::strerror(errno);
+            return;
+        }
+        ok_ = true;
     }
-    const std::uint64_t base = loadAddress(pid, exe) - firstLoad;
-    const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    auto read = [&](const std::string& name, void* into, std::size_t size) {
-        return memory >= 0 &&
-               pread(memory, into, size, static_cast<off_t>(base + symbols.at(name))) ==
+    ~EmulatorMemory() {
+        if (fd_ >= 0) close(fd_);
+    }
+    EmulatorMemory(const EmulatorMemory&) = delete;
+    EmulatorMemory& operator=(const EmulatorMemory&) = delete;
+
+    bool ok() const { return ok_; }
+    bool read(const std::string& name, std::size_t offset, void* into, std::size_t size) const {
+        return fd_ >= 0 &&
+               pread(fd_, into, size, static_cast<off_t>(base_ + symbols_.at(name) + offset)) ==
                    static_cast<ssize_t>(size);
-    };
-    auto readInt = [&](const std::string& name) {
+    }
+    int integer(const std::string& name) const {
         int value = -1;
-        read(name, &value, sizeof value);
+        read(name, 0, &value, sizeof value);
         return value;
-    };
+    }
+    std::string text(const std::string& name, std::size_t offset) const {
+        std::vector<char> buffer(FILENAME_MAX + 1, '\0');
+        read(name, offset, buffer.data(), FILENAME_MAX);
+        return buffer.data();
+    }
+
+  private:
+    std::map<std::string, std::uint64_t> symbols_;
+    std::uint64_t base_ = 0;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+bool readAtari800State(int pid, Atari800State& state, std::string& why) {
+    const EmulatorMemory memory(
+        pid,
+        {"SIO_drive_status", "SIO_filename", "Atari800_machine_type", "MEMORY_ram_size",
+         "Atari800_os_version", "Atari800_disable_basic", "MEMORY_have_basic",
+         "ESC_enable_sio_patch", "Sound_enabled", "Devices_enable_r_patch",
+         "RDevice_serial_enabled", "RDevice_serial_device"},
+        why);
+    if (!memory.ok()) return false;
     int statuses[8] = {};
-    if (!read("SIO_drive_status", statuses, sizeof statuses)) {
-        why = "cannot read the memory of process " + std::to_string(pid) + ": " +
-              std::strerror(errno);
-        if (memory >= 0) close(memory);
-        return false;
-    }
-    std::vector<char> names8(8 * FILENAME_MAX);
-    read("SIO_filename", names8.data(), names8.size());
-    state.driveFile.clear();
+    memory.read("SIO_drive_status", 0, statuses, sizeof statuses);
     state.driveStatus.assign(statuses, statuses + 8);
+    state.driveFile.clear();
     for (int drive = 0; drive < 8; ++drive)
-        state.driveFile.emplace_back(names8.data() + drive * FILENAME_MAX);
-    state.machineType = readInt("Atari800_machine_type");
-    state.ramKilobytes = readInt("MEMORY_ram_size");
-    state.osVersion = readInt("Atari800_os_version");
-    state.basicEnabled = readInt("Atari800_disable_basic") == 0;
-    state.basicLoaded = readInt("MEMORY_have_basic") != 0;
-    state.sioPatch = readInt("ESC_enable_sio_patch") != 0;
-    state.soundEnabled = readInt("Sound_enabled") != 0;
-    state.rDevice = readInt("Devices_enable_r_patch") != 0;
-    if (readInt("RDevice_serial_enabled") != 0) {
-        std::vector<char> device(FILENAME_MAX);
-        read("RDevice_serial_device", device.data(), device.size());
-        state.rSerialDevice = device.data();
-    }
-    close(memory);
+        state.driveFile.push_back(memory.text("SIO_filename", drive * FILENAME_MAX));
+    state.machineType = memory.integer("Atari800_machine_type");
+    state.ramKilobytes = memory.integer("MEMORY_ram_size");
+    state.osVersion = memory.integer("Atari800_os_version");
+    state.basicEnabled = memory.integer("Atari800_disable_basic") == 0;
+    state.basicLoaded = memory.integer("MEMORY_have_basic") != 0;
+    state.sioPatch = memory.integer("ESC_enable_sio_patch") != 0;
+    state.soundEnabled = memory.integer("Sound_enabled") != 0;
+    state.rDevice = memory.integer("Devices_enable_r_patch") != 0;
+    state.rSerialDevice = memory.integer("RDevice_serial_enabled") != 0
+                              ? memory.text("RDevice_serial_device", 0)
+                              : std::string();
     return true;
+}
+
+std::vector<std::string> readAtari800Screen(int pid, std::string& why) {
+    const EmulatorMemory memory(pid, {"MEMORY_mem"}, why);
+    if (!memory.ok()) return {};
+    constexpr std::size_t Savmsc = 0x58, Rows = 24, Columns = 40;
+    unsigned char at[2] = {};
+    memory.read("MEMORY_mem", Savmsc, at, sizeof at);
+    const std::size_t screen = at[0] | (at[1] << 8);
+    std::vector<unsigned char> cells(Rows * Columns);
+    if (screen + cells.size() > 0x10000 ||
+        !memory.read("MEMORY_mem", screen, cells.data(), cells.size())) {
+        why = "the Atari's screen lies outside its memory";
+        return {};
+    }
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < Rows; ++row) {
+        std::string line;
+        for (std::size_t column = 0; column < Columns; ++column) {
+            // The screen holds internal codes, inverse video in the top bit.
+            const int code = cells[row * Columns + column] & 0x7F;
+            const int ascii = code < 64 ? code + 32 : code < 96 ? code - 64 : code;
+            line.push_back(ascii >= 32 && ascii < 127 ? static_cast<char>(ascii) : '.');
+        }
+        rows.push_back(line);
+    }
+    return rows;
 }
 
 int atari800Below(int ancestor, const std::filesystem::path& binary) {

@@ -43,6 +43,11 @@ constexpr int AltirraOs800 = 25, AltirraOsXl = 26;
 // or a kernel that allows reading only a debugger's own children).
 bool readAtari800State(int pid, Atari800State& state, std::string& why);
 
+// The text on the emulated Atari's screen: its 24 rows of 40 characters
+// (inverse video as plain, what has no ASCII glyph as '.'), read from the
+// emulator's memory. Empty, with the reason, when it cannot be read.
+std::vector<std::string> readAtari800Screen(int pid, std::string& why);
+
 // The process running `binary` that descends from `ancestor` (a terminal's
 // launcher, say), or 0 when there is none yet.
 int atari800Below(int ancestor, const std::filesystem::path& binary);

@@ -241,6 +241,40 @@ TEST_F(Atari800EmulatorTest, F4StartsAtari800WithXlitsCopiesInTheirDrivesAndTheX
     pane.literal("q");
 }
 
+TEST_F(Atari800EmulatorTest, WithD1EmptyTheMachineBootsPastItToBasic) {
+    installAdapterAt("ATARI/XF/XFORMER.EXE");
+    write("ATARI/IMAGES/GAME.ATR", disk());
+    Pane pane(work, kolve.string(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    mountNext(pane, "GAME.ATR", 2);
+    pane.literal("b");  // BASIC on
+    ASSERT_TRUE(pane.waitFor("Basic: On")) << pane.screen();
+    pane.keys("F1");
+
+    Atari800State state;
+    std::string why;
+    const int pid = waitForEmulator(pane, 2, state, why);
+    ASSERT_NE(pid, 0) << "atari800 did not start:\n" << pane.screen();
+    if (!why.empty()) {
+        kill(pid, SIGTERM);
+        GTEST_SKIP() << "the emulator's own state cannot be read here: " << why;
+    }
+    EXPECT_EQ(state.driveStatus[0], DriveReadOnly) << "D1: holds the disk of an empty drive";
+    EXPECT_EQ(state.driveFile[1], (work / "ATARI/IMAGES/GAME.ATR").string());
+    // An Atari that cannot read D1: tries again for ever; one with nothing
+    // to boot from goes on to BASIC.
+    std::string screen;
+    for (int i = 0; i < 200 && screen.find("Ready") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        screen.clear();
+        for (const std::string& row : readAtari800Screen(pid, why)) screen += row + "\n";
+    }
+    EXPECT_NE(screen.find("Ready"), std::string::npos) << screen << why;
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
+    pane.literal("q");
+}
+
 class KolveAtari800TerminalTest : public TerminalTest {};
 
 TEST_F(KolveAtari800TerminalTest, WhyItCannotStartStaysOnTheTerminalUntilEnter) {
