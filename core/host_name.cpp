@@ -38,10 +38,19 @@ std::string shownPath(std::string_view dosPath) {
     return std::string(dosPath.substr(0, cut + 1)) + host;
 }
 
+// The name is the one the drive's hold was taken on, which is the file the
+// tool is handed: nothing is looked up on the disk, so that a redraw with a
+// drive mounted from a large folder never lists that folder again. Only an
+// image held by none (a path too long to hold) is looked up, and only when
+// its label can be an alias.
 std::string slotHostName(int slot) {
     const DriveSlot& drive = state.slots[static_cast<std::size_t>(slot)];
     const std::string label(drive.label.view());
     if (label.empty() || label == SlotEmpty || label == SlotPhysical) return label;
-    const std::string host = hostNameOf(std::string(drive.path.view()) + label);
+    std::string host;
+    if (const std::string held = heldHostPathOf(slot); !held.empty())
+        host = cp437CellsOfUtf8(std::string_view(held).substr(held.rfind('/') + 1));
+    else if (label.find('~') != std::string::npos)
+        host = hostNameOf(std::string(drive.path.view()) + label);
     return host.empty() || !isAliasOf(label, host) ? label : host;
 }

@@ -82,6 +82,9 @@ std::string hostPathOf(std::string_view dosPath);
 constexpr int HolderHome = 0;
 void holdPath(int holder, std::string_view dosPath);
 void releasePath(int holder);
+// The host path a holder's hold was taken on, at once and without a look
+// at the disk; empty when it holds nothing.
+std::string heldHostPathOf(int holder);
 // Two holders trade what they hold, as two drives trade their images.
 void exchangeHolds(int first, int second);
 

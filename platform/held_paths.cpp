@@ -93,6 +93,11 @@ void releasePath(int holder) {
     if (holder >= 0 && holder < Holders) holds[static_cast<std::size_t>(holder)] = Hold{};
 }
 
+std::string heldHostPathOf(int holder) {
+    if (holder < 0 || holder >= Holders) return {};
+    return holds[static_cast<std::size_t>(holder)].hostPath;
+}
+
 void exchangeHolds(int first, int second) {
     if (first < 0 || first >= Holders || second < 0 || second >= Holders) return;
     std::swap(holds[static_cast<std::size_t>(first)], holds[static_cast<std::size_t>(second)]);

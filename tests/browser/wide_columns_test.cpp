@@ -7,6 +7,8 @@
 #include "core/command_key.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/dospath/dos_path.h"
+#include "platform/fault_hook.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
@@ -15,6 +17,12 @@
 namespace {
 
 using namespace long_names;
+
+int entriesListed = 0;
+int countListedEntries(FaultPoint point) {
+    if (point == FaultPoint::ListEntry) ++entriesListed;
+    return 0;
+}
 
 class HostNamesOnScreenTest : public BrowserTest {
   protected:
@@ -261,6 +269,27 @@ TEST_F(HostNamesOnScreenTest, ResizingRedrawsTheWideColumnsWithoutATrace) {
         }
     }
     EXPECT_EQ(wideText(84, 4 + state.listCursor), std::string(ElephantCells));
+}
+
+// A drive names its image by the hold it took when it was mounted: a
+// redraw elsewhere never lists the folder the image came from again, however
+// large, and the name stays the one the tool is handed.
+TEST_F(HostNamesOnScreenTest, AMountedAliasIsNamedWithoutListingItsFolderAgain) {
+    useScreenWidth(160);
+    showFolder(Collection);
+    mount(1, UltimaSideB);
+    makeDirectory(onC("OTHER"));
+    writeFile(onC("OTHER/GAME.ATR"), "");
+    state.browseDirectory = "C:\\OTHER\\";
+    buildCatalogue();
+    dospath::forgetListings();
+    entriesListed = 0;
+    setFaultHook(countListedEntries);
+    drawDriveLabels();
+    setFaultHook(nullptr);
+    EXPECT_EQ(entriesListed, 0);
+    EXPECT_EQ(screenText(30, 14, 19), "Ultima I...e B).atr");
+    EXPECT_EQ(wideText(83, 21).substr(0, 36), "D1: Ultima IV - Qu...f 2 Side B).atr");
 }
 
 }  // namespace
