@@ -90,7 +90,20 @@ Pane::Pane(const std::filesystem::path& work, const std::string& program,
 }
 
 Pane::~Pane() {
+    // The launcher may still be at its last writes (the drives it keeps at
+    // the end) when the server goes; the test removes its folder only once
+    // the pane's program is gone, so nothing lands there afterwards.
+    const std::string pid = value("#{pane_pid}");
     tmux({"kill-server"});
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return;
+    for (int i = 0; i < 250; ++i) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return;
+        const std::size_t state = line.rfind(')');
+        if (state == std::string::npos || line.compare(state + 2, 1, "Z") == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void Pane::keys(const std::string& key) {
