@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/console_backend.h"
-#include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace {
 

@@ -1,3 +1,8 @@
+// The end of the program: the terminal given back, then the exit status
+// and, for a runtime error, its report and the line naming its subject.
+
+#include "platform/program_end.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,7 +10,6 @@
 #include <string_view>
 
 #include "platform/console_backend.h"
-#include "platform/dos.h"
 
 namespace {
 
