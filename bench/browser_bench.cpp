@@ -12,10 +12,10 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/memory_console.h"
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/memory_console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 
 namespace {

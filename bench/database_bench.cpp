@@ -18,8 +18,8 @@
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "database/database.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

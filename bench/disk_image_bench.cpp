@@ -10,8 +10,8 @@
 
 #include "disk/disk_image.h"
 #include "disk/file_source.h"
-#include "platform/dos.h"
-#include "platform/read_only_file.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/read_only_file.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 #include "core/launcher_state.h"
 #include "launch/disk_sets.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/dosbox_view.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
+#include "platform/host/dosbox_view.h"
 
 namespace fs = std::filesystem;
 

@@ -15,12 +15,12 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/dos_world.h"
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/memory_console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_world.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/memory_console.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/console.h"
-#include "platform/console_backend.h"
-#include "platform/terminal_backend.h"
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "core/entry_fields.h"
 #include "core/key_hint.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/byte_order.h"
 #include "platform/dospath/upper_case.h"
 

@@ -10,11 +10,11 @@
 #include "core/launcher_state.h"
 #include "disk/disk_image.h"
 #include "disk/file_source.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/read_only_file.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/read_only_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/launcher_state.h"
 #include "core/shown_text.h"
 #include "database/database.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "core/launcher_state.h"
 #include "core/shown_text.h"
 #include "database/database.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
-#include "platform/keyboard.h"
 
 namespace {
 

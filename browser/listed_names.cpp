@@ -6,8 +6,8 @@
 #include "browser/browser.h"
 #include "core/host_name.h"
 #include "core/launcher_state.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/dos.h"
 
 // A row's name is taken from the listing the catalogue was read from, never
 // worked out again from the drive's root: a folder of any size names the

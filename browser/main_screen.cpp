@@ -8,7 +8,7 @@
 #include "core/picture.h"
 #include "core/shown_text.h"
 #include "launch/tools.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

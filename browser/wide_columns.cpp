@@ -9,8 +9,8 @@
 #include "core/host_name.h"
 #include "core/launcher_state.h"
 #include "core/shown_text.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "launch/tools.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 // The options every run starts with; the file then replaces the ones it keeps.
 void setStartValues() {

@@ -7,10 +7,10 @@
 #include "core/picture.h"
 #include "core/shown_text.h"
 #include "launch/tools.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
-#include "platform/keyboard.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "database/record.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 struct FrameStyle {
     char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;

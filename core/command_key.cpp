@@ -1,8 +1,8 @@
 #include "core/command_key.h"
 
 #include "core/launcher_state.h"
+#include "platform/console/keyboard.h"
 #include "platform/dospath/upper_case.h"
-#include "platform/keyboard.h"
 
 KeyValue readKeyValue() {
     unsigned char first = readKey();

@@ -5,8 +5,8 @@
 
 #include "core/command_key.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

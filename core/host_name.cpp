@@ -1,8 +1,8 @@
 #include "core/host_name.h"
 
 #include "core/launcher_state.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
 
 std::string hostNameOf(std::string_view dosPath) {

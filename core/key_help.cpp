@@ -6,8 +6,8 @@
 
 #include "core/box.h"
 #include "core/command_key.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

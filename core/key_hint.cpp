@@ -1,6 +1,6 @@
 #include "core/key_hint.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 void drawKeyHints(int column, int row, std::initializer_list<KeyHint> hints) {
     for (const KeyHint& hint : hints) {

@@ -1,6 +1,6 @@
 #include "core/shown_text.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/launcher_state.h"
 #include "database/database.h"
 #include "database/record.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "core/shown_text.h"
 #include "database/database.h"
 #include "database/record.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // An image file opened read-only as the disk readers' source of bytes.
 
 #include "disk/disk_image.h"
-#include "platform/read_only_file.h"
+#include "platform/dos/read_only_file.h"
 
 class FileSource final : public ByteSource {
   public:

@@ -5,7 +5,7 @@
 #include "launch/disk_sets.h"
 
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
 
 namespace {

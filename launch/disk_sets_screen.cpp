@@ -12,8 +12,8 @@
 #include "core/launcher_state.h"
 #include "core/shown_text.h"
 #include "launch/disk_sets.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // Slots are numbered 1 to 8; true when the slot changed.
 bool mountSlot(int slot);

@@ -7,8 +7,8 @@
 #include "core/picture.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

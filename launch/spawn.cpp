@@ -4,9 +4,9 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/temp_files.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/temp_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/launcher_state.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

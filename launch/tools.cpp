@@ -1,7 +1,7 @@
 #include "launch/tools.h"
 
 #include "launch/launch.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

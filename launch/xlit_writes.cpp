@@ -8,8 +8,8 @@
 #include "core/command_key.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

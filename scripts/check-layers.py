@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The floors of the program, checked over its #include lines.
 
-Each folder is a subsystem on a floor. A file may include its own folder,
+Each folder is a subsystem on a floor; platform/ is the ground floor, and
+its rooms count as folders of their own. A file may include its own folder,
 the folders of lower floors, and other folders of its own floor as long as
 the folders of one floor never include each other in a circle. Nothing below
-shell/ includes shell/. Exits 1 and names every offending include otherwise.
+shell/ includes shell/, every file of platform/ lies in one of its rooms, and
+platform/dospath/, which the installed tools link alone, includes nothing
+else of the project. Exits 1 and names every offending include otherwise.
 """
 
 import pathlib
@@ -12,7 +15,11 @@ import re
 import sys
 
 FLOORS = {
-    "platform": 0,
+    "platform/dospath": 0,
+    "platform/console": 0,
+    "platform/terminal": 0,
+    "platform/dos": 0,
+    "platform/host": 0,
     "core": 1,
     "disk": 1,
     "config": 2,
@@ -21,24 +28,41 @@ FLOORS = {
     "launch": 2,
     "shell": 3,
 }
+# Folders that others may include but that include no other folder.
+ALONE = {"platform/dospath"}
+# Folders that hold nothing of their own but rooms.
+HOUSES = {"platform"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def folder_of(path):
-    return path.split("/", 1)[0]
+    """The folder of FLOORS that holds a project path; its top folder when none
+    does; None outside the program."""
+    parts = path.split("/")
+    for depth in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:depth])
+        if folder in FLOORS:
+            return folder
+    return parts[0] if parts[0] in HOUSES else None
+
+
+def sources(root):
+    """Every source file of the program, by its path from the root."""
+    tops = sorted({folder.split("/", 1)[0] for folder in FLOORS})
+    for top in tops:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix in (".cpp", ".h"):
+                yield source.relative_to(root).as_posix(), source
 
 
 def includes(root):
     """(including folder, included folder, file, header) for each project include."""
-    for folder in FLOORS:
-        for source in sorted((root / folder).rglob("*")):
-            if source.suffix not in (".cpp", ".h"):
-                continue
-            name = source.relative_to(root).as_posix()
-            for header in INCLUDE.findall(source.read_text(encoding="utf-8", errors="replace")):
-                target = folder_of(header)
-                if target in FLOORS:
-                    yield folder, target, name, header
+    for name, source in sources(root):
+        folder = folder_of(name)
+        for header in INCLUDE.findall(source.read_text(encoding="utf-8", errors="replace")):
+            target = folder_of(header)
+            if target is not None:
+                yield folder, target, name, header
 
 
 def find_circle(edges):
@@ -69,10 +93,17 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     faults = []
     edges = {}
+    for name, _ in sources(root):
+        if folder_of(name) in HOUSES:
+            faults.append(f"{name}: lies in no room of {folder_of(name)}/")
     for folder, target, name, header in includes(root):
-        if folder == target:
+        if folder == target or folder in HOUSES:
             continue
-        if FLOORS[target] > FLOORS[folder]:
+        if target in HOUSES:
+            faults.append(f"{name}: includes {header}, which lies in no room")
+        elif folder in ALONE:
+            faults.append(f"{name}: includes {header}, but {folder}/ stands alone")
+        elif FLOORS[target] > FLOORS[folder]:
             faults.append(f"{name}: includes {header} from a higher floor")
         elif FLOORS[target] == FLOORS[folder]:
             edges.setdefault(folder, set()).add(target)

@@ -11,8 +11,8 @@
 #include "launch/disk_sets.h"
 #include "launch/launch.h"
 #include "launch/tools.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 #include "shell/shell.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "core/picture.h"
 #include "database/database.h"
 #include "launch/disk_sets.h"
-#include "platform/console.h"
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/temp_files.h"
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/temp_files.h"
 #include "shell/shell.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/terminal.h"
+#include "platform/console/console_backend.h"
+#include "platform/dos/dos.h"
+#include "platform/terminal/terminal.h"
 #include "shell/arguments.h"
 #include "shell/shell.h"
 

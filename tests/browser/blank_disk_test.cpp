@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_hook.h"
+#include "platform/dos/fault_hook.h"
 #include "tests/browser/browser_fixture.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 
 #include "core/command_key.h"
 #include "disk/disk_image.h"
-#include "platform/console.h"
-#include "platform/fault_hook.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/fault_hook.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/support/atari_disk.h"

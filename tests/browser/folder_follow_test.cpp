@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/command_key.h"
-#include "platform/dos_world.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos_world.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_hook.h"
+#include "platform/dos/fault_hook.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 

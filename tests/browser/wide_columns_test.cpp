@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/command_key.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/fault_hook.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/fault_hook.h"
-#include "platform/keyboard.h"
 #include "shell/shell.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/support/long_names.h"

@@ -7,8 +7,8 @@
 
 #include "config/config.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

@@ -3,9 +3,9 @@
 
 #include "config/config.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/keyboard.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/launcher_state.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

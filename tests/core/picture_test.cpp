@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "browser/browser.h"
 #include "database/database.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "tests/database/database_fixture.h"
 
 namespace {

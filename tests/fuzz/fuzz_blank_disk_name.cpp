@@ -6,7 +6,7 @@
 #include <string>
 
 #include "browser/blank_disk.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

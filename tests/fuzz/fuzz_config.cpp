@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "core/launcher_state.h"
-#include "platform/file_calls.h"
+#include "platform/dos/file_calls.h"
 #include "shell/shell.h"
 #include "tests/fuzz/harness.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/launcher_state.h"
 #include "database/database.h"
-#include "platform/file_calls.h"
+#include "platform/dos/file_calls.h"
 #include "tests/fuzz/harness.h"
 
 namespace {

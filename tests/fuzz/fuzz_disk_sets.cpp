@@ -8,8 +8,8 @@
 
 #include "core/launcher_state.h"
 #include "launch/disk_sets.h"
+#include "platform/dos/file_calls.h"
 #include "platform/dospath/upper_case.h"
-#include "platform/file_calls.h"
 #include "tests/fuzz/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/fuzz/harness.h"
 

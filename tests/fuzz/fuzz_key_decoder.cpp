@@ -2,8 +2,8 @@
 // out, and once the wait for a sequence's rest runs out nothing is pending.
 #include <cstdlib>
 
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/fuzz/harness.h"
 
 namespace {

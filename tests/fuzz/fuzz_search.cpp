@@ -2,7 +2,7 @@
 // letters with every hit answered: the search must neither crash nor hang.
 #include "core/launcher_state.h"
 #include "database/database.h"
-#include "platform/file_calls.h"
+#include "platform/dos/file_calls.h"
 #include "tests/fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

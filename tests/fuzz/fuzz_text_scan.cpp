@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_calls.h"
+#include "platform/dos/file_calls.h"
 #include "tests/fuzz/harness.h"
 #include "tests/support/line_scan.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/file_calls.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/file_calls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/memory_console.h"
+#include "platform/console/memory_console.h"
 
 struct FuzzEnded {
     int exitCode;

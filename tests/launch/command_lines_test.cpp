@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "launch/launch.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/launch/launch_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "launch/disk_sets.h"
+#include "platform/console/keyboard.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/keyboard.h"
 #include "tests/launch/launch_fixture.h"
 
 namespace {

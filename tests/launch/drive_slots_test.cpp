@@ -3,7 +3,7 @@
 
 #include "browser/browser.h"
 #include "launch/launch.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "shell/shell.h"
 #include "tests/launch/launch_fixture.h"
 

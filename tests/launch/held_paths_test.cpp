@@ -15,7 +15,7 @@
 #include "database/database.h"
 #include "launch/disk_sets.h"
 #include "launch/launch.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/launch/stand_in_tool.h"

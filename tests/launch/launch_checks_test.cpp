@@ -1,7 +1,7 @@
 #include <string>
 
 #include "launch/launch.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "tests/launch/launch_fixture.h"
 
 namespace {

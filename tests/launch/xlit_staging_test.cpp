@@ -20,7 +20,7 @@
 
 #include "browser/browser.h"
 #include "launch/launch.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/launch/stand_in_tool.h"
 

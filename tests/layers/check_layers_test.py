@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The floor check on small trees of its own: it passes a sound tree and
-names an include from a higher floor and a circle between folders."""
+names an include from a higher floor, a circle between folders or between
+the rooms of platform/, a file of platform/ in no room, and dospath
+including anything else of the project."""
 
 import pathlib
 import subprocess
@@ -10,11 +12,31 @@ import tempfile
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers.py"
 
 CASES = [
-    ("a sound tree", {"core/a.h": '#include "platform/console.h"',
+    ("a sound tree", {"core/a.h": '#include "platform/console/console.h"',
                       "browser/b.cpp": '#include "core/a.h"\n#include "database/d.h"'
                                        '\n#include "disk/disk_image.h"',
-                      "disk/disk_image.h": '#include "platform/read_only_file.h"',
+                      "disk/disk_image.h": '#include "platform/dos/read_only_file.h"',
+                      "platform/dos/read_only_file.h": '#include "platform/dospath/dos_path.h"'
+                                                       '\n#include "platform/console/cp437.h"',
+                      "platform/host/dosbox.cpp": '#include "platform/dos/dos.h"',
+                      "platform/dospath/dos_path.cpp": '#include "platform/dospath/dos_path.h"',
                       "shell/s.cpp": '#include "browser/b.h"'}, 0, None),
+    ("a file of platform/ in no room", {"platform/loose.cpp": "int x;"}, 1,
+     "platform/loose.cpp: lies in no room of platform/"),
+    ("an include of a file in no room", {"core/k.cpp": '#include "platform/dos.h"'}, 1,
+     "core/k.cpp: includes platform/dos.h, which lies in no room"),
+    ("dospath including the DOS world",
+     {"platform/dospath/dos_path.cpp": '#include "platform/dos/dos.h"'}, 1,
+     "platform/dospath/dos_path.cpp: includes platform/dos/dos.h, but platform/dospath/ "
+     "stands alone"),
+    ("dospath including a subsystem", {"platform/dospath/dos_names.cpp": '#include "core/k.h"'},
+     1, "platform/dospath/dos_names.cpp: includes core/k.h, but platform/dospath/ stands alone"),
+    ("a room including a subsystem", {"platform/dos/dir.cpp": '#include "browser/list.h"'}, 1,
+     "platform/dos/dir.cpp: includes browser/list.h from a higher floor"),
+    ("two rooms in a circle", {"platform/console/console.cpp": '#include "platform/dos/dos.h"',
+                               "platform/dos/program_end.cpp":
+                                   '#include "platform/console/console.h"'}, 1,
+     "circle: platform/console -> platform/dos -> platform/console"),
     ("a lower folder including shell/", {"launch/spawn.cpp": '#include "shell/shell.h"'}, 1,
      "launch/spawn.cpp: includes shell/shell.h from a higher floor"),
     ("the floor including a subsystem", {"core/k.cpp": ' #  include "config/config.h"'}, 1,

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/fault_hook.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dosbox.h"
+#include "platform/host/dosbox.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,8 +22,8 @@
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "launch/launch.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/launch/launch_fixture.h"
 #include "tests/support/kolve_test.h"

@@ -5,7 +5,7 @@
 // to open a file), must leave the same host folder once the view is carried
 // back.
 
-#include "platform/dosbox_view.h"
+#include "platform/host/dosbox_view.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_world.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_world.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/support/kolve_test.h"
 

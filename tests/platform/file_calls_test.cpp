@@ -1,12 +1,12 @@
 // The memory folder of the fuzz targets: the file layer must do the same
 // over memory as over the disk, or a target would fuzz something else.
-#include "platform/file_calls.h"
+#include "platform/dos/file_calls.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

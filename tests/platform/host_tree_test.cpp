@@ -1,4 +1,4 @@
-#include "platform/host_tree.h"
+#include "platform/host/host_tree.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

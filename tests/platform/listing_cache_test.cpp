@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/fault_hook.h"
 #include "platform/dospath/dos_path.h"
-#include "platform/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

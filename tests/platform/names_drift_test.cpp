@@ -6,7 +6,7 @@
 #include "browser/browser.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"

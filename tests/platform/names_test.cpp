@@ -10,8 +10,8 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/support/kolve_test.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/fault_hook.h"
+#include "platform/console/console_backend.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

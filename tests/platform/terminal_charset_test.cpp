@@ -1,7 +1,7 @@
 // What each cell byte becomes in the locale's character set, and how typed
 // bytes read there: UTF-8, the C locale's ASCII, and Latin-1 (a locale made
 // by the test, since few machines have one installed).
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_charset.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console_backend.h"
-#include "platform/keyboard.h"
-#include "platform/terminal_backend.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 

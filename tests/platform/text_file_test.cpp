@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/fault_hook.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/fault_hook.h"
 #include "tests/support/kolve_test.h"
 
 namespace {

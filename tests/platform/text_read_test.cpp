@@ -2,7 +2,7 @@
 // that reading line by line finds, and leaves the reader where that does.
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/kolve_test.h"
 #include "tests/support/line_scan.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/support/kolve_test.h"
 

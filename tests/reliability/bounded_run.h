@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/console_backend.h"
+#include "platform/console/console_backend.h"
 #include "tests/support/kolve_test.h"
 
 struct Outcome {

@@ -12,8 +12,8 @@
 
 #include "browser/browser.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
-#include "platform/memory_console.h"
+#include "platform/console/memory_console.h"
+#include "platform/dos/dos.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/reliability/bounded_run.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_hook.h"
+#include "platform/dos/fault_hook.h"
 #include "tests/reliability/bounded_run.h"
 #include "tests/reliability/writers.h"
 

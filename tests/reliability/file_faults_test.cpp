@@ -18,7 +18,7 @@
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "database/database.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/database/database_fixture.h"
 #include "tests/reliability/bounded_run.h"
 #include "tests/reliability/writers.h"

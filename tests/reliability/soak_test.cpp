@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/launcher_state.h"
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/memory_console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/memory_console.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "tests/database/database_fixture.h"
 #include "tests/launch/stand_in_tool.h"

@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "core/launcher_state.h"
 #include "database/database.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/database/database_fixture.h"
 
 // Exactly one 4 KiB page: the GAMES.ATR record, 24 more and a line of 118

@@ -1,6 +1,6 @@
-#include "platform/console.h"
+#include "platform/console/console.h"
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "tests/support/kolve_test.h"
 
 class ConsoleTest : public KolveTest {};

@@ -5,8 +5,8 @@
 
 #include "core/key_help.h"
 #include "core/launcher_state.h"
-#include "platform/console_backend.h"
-#include "platform/keyboard.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/keyboard.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

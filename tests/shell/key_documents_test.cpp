@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/command_key.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "shell/shell.h"
 
 namespace {

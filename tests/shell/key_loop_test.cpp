@@ -2,8 +2,8 @@
 
 #include "core/command_key.h"
 #include "core/launcher_state.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

@@ -9,8 +9,8 @@
 #include "browser/browser.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

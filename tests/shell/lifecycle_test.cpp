@@ -1,6 +1,6 @@
 #include "core/launcher_state.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "tests/support/kolve_test.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/launcher_state.h"
 #include "core/picture.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

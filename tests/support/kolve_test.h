@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_backend.h"
-#include "platform/memory_console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/memory_console.h"
 
 // What a test sees when the program ends (Q, a runtime error).
 struct ProgramEnded {

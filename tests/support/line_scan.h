@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 struct LineFound {
     std::string line;  // "" when no line matched

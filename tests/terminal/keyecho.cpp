@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/console_backend.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/keyboard.h"
+#include "platform/dos/dos.h"
+#include "platform/terminal/terminal.h"
 
 int main() {
     auto terminal = makeTerminalBackend();
