@@ -4,7 +4,8 @@
 Each folder is a subsystem on a floor; platform/ is the ground floor, and
 its rooms count as folders of their own. A file may include its own folder,
 the folders of lower floors, and other folders of its own floor as long as
-the folders of one floor never include each other in a circle. Nothing below
+the folders of one floor never include each other in a circle; nor do the
+files of one folder, a header and its source counting as one. Nothing below
 shell/ includes shell/, every file of platform/ lies in one of its rooms, and
 platform/dospath/, which the installed tools link alone, includes nothing
 else of the project. Exits 1 and names every offending include otherwise.
@@ -66,7 +67,7 @@ def includes(root):
 
 
 def find_circle(edges):
-    """A circle in the folder graph as a list of folders, or None."""
+    """A circle in a graph of folders or of files as a list of its nodes, or None."""
     state = {}
 
     def visit(node, trail):
@@ -87,6 +88,23 @@ def find_circle(edges):
             if found:
                 return found
     return None
+
+
+def unit_of(path):
+    """A header and its source are one file of the graph: the path without its ending."""
+    return path.rsplit(".", 1)[0]
+
+
+def file_circles(root):
+    """For each folder whose files include each other in a circle, that circle."""
+    edges = {}
+    for folder, target, name, header in includes(root):
+        if folder == target and unit_of(name) != unit_of(header):
+            edges.setdefault(folder, {}).setdefault(unit_of(name), set()).add(unit_of(header))
+    for folder in sorted(edges):
+        circle = find_circle(edges[folder])
+        if circle:
+            yield circle
 
 
 def main():
@@ -110,6 +128,8 @@ def main():
     circle = find_circle(edges)
     if circle:
         faults.append("folders include each other in a circle: " + " -> ".join(circle))
+    for circle in file_circles(root):
+        faults.append("files include each other in a circle: " + " -> ".join(circle))
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

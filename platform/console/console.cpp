@@ -1,3 +1,5 @@
+#include "platform/console/console.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>

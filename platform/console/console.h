@@ -5,29 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-enum Colour : int {
-    Black = 0,
-    Blue = 1,
-    Green = 2,
-    Cyan = 3,
-    Red = 4,
-    Magenta = 5,
-    Brown = 6,
-    LightGrey = 7,
-    DarkGrey = 8,
-    LightBlue = 9,
-    LightGreen = 10,
-    LightCyan = 11,
-    LightRed = 12,
-    LightMagenta = 13,
-    Yellow = 14,
-    White = 15,
-};
-
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
-// A terminal wider than 80 columns lends the screen its columns up to here.
-constexpr int MaxScreenColumns = 512;
+#include "platform/console/text_mode.h"
 
 // Code page 437 box characters. A tee is named by where its stem points.
 constexpr char DoubleTopLeft = '\xC9';
@@ -50,10 +28,6 @@ constexpr char TeeDown = '\xC2';
 constexpr char TeeUp = '\xC1';
 constexpr char TeeRight = '\xC3';  // on a left edge
 constexpr char TeeLeft = '\xB4';   // on a right edge
-
-// Cursor shapes of the video BIOS service: start and end scan lines.
-constexpr std::uint16_t CursorHidden = 0x2020;
-constexpr std::uint16_t CursorNormal = 0x0607;
 
 // Once, before any other console call.
 void initConsole();

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console/console.h"
+#include "platform/console/text_mode.h"
 
 struct Cell {
     unsigned char ch = ' ';

@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dos/fault_hook.h"
+#include "platform/dos/fault_words.h"
 #include "platform/dos/file_calls.h"
 #include "platform/dos/file_open.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/file_open.h"
+#include "platform/dos/fault_words.h"
 #include "platform/dospath/upper_case.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dos/fault_hook.h"
+#include "platform/dos/fault_words.h"
 #include "platform/dos/file_calls.h"
 
 namespace {
@@ -23,37 +23,6 @@ const std::string& openFailure() {
 
 void noteOpenFailure(std::string reason) {
     lastOpenFailure = std::move(reason);
-}
-
-std::string hostReason(int error) {
-    return std::strerror(error);
-}
-
-std::string reasonOfCode(int code) {
-    switch (code) {
-        case ErrFileNotFound:
-        case ErrPathNotFound:
-            return hostReason(ENOENT);
-        case ErrInvalidDrive:
-            return "no folder is mapped to this drive";
-        case ErrAccessDenied:
-            return hostReason(EACCES);
-        default:
-            return {};
-    }
-}
-
-std::string notAFile(const struct stat& st) {
-    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
-                       : S_ISFIFO(st.st_mode) ? "a pipe"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                                              : "a device";
-    return std::string("not a file but ") + kind;
-}
-
-FaultSubject faultSubject(std::string_view dosPath, const std::string& hostPath,
-                          std::string reason) {
-    return {expandPath(dosPath), hostPath, std::move(reason)};
 }
 
 int openExisting(std::string_view dosPath, int flags, int& fd, std::string& hostPath) {

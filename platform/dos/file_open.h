@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
-
 // No write permission bit at all: read-only for DOS, whoever runs KOLVE.
 inline bool isReadOnly(const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -24,15 +22,6 @@ int openExisting(std::string_view dosPath, int flags, int& fd, std::string& host
 // or, for a refusal of the layer's own, in its words.
 const std::string& openFailure();
 void noteOpenFailure(std::string reason);
-// strerror's words for an errno value.
-std::string hostReason(int error);
-// Words for an error found without a host call (a resolved path).
-std::string reasonOfCode(int code);
-// Why something that is no ordinary file is refused: "not a file but a pipe".
-std::string notAFile(const struct stat& st);
-// The subject of a report: the DOS path made full, its host path, why.
-FaultSubject faultSubject(std::string_view dosPath, const std::string& hostPath,
-                          std::string reason);
 
 // Writes all of it, across short writes and interruptions; false with errno
 // set on a failure.

@@ -12,7 +12,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
-#include "platform/dos/file_open.h"
+#include "platform/dos/fault_words.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "platform/dos/dos_world.h"
 #include "platform/dos/fault_hook.h"
+#include "platform/dos/fault_words.h"
 #include "platform/dos/file_calls.h"
 #include "platform/dos/file_open.h"
 #include "platform/dos/text_file.h"

@@ -88,14 +88,6 @@ ProgramStart privateFolderFailure(int error) {
 
 }  // namespace
 
-bool canBeMounted(std::string_view folder) {
-    for (char c : folder) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
-}
-
 bool isDosProgram(const std::string& hostPath) {
     std::string head = leadingBytes(hostPath);
     if (head.rfind("MZ", 0) == 0 || head.rfind("ZM", 0) == 0) return true;

@@ -7,10 +7,6 @@
 
 #include "platform/dos/dos.h"
 
-// Whether a host folder can be written into a DOSBox mount line as it is:
-// DOSBox cannot quote a quote, and a control character could end the line
-// or be taken apart by the batch reader. A '%' is doubled like any other.
-bool canBeMounted(std::string_view folder);
 // The MZ signature, or a .COM or .BAT name on a file that is neither an ELF
 // program nor a "#!" script; the run bit does not matter.
 bool isDosProgram(const std::string& hostPath);

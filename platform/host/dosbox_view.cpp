@@ -23,7 +23,6 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dospath/upper_case.h"
-#include "platform/host/dosbox.h"
 #include "platform/host/host_tree.h"
 
 namespace {
@@ -215,6 +214,14 @@ void carryBackLeftover(const std::string& root, std::vector<KeptWrite>& kept) {
 }
 
 }  // namespace
+
+bool canBeMounted(std::string_view folder) {
+    for (char c : folder) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
 
 std::string privateFolderBase() {
     const char* base = std::getenv("TMPDIR");

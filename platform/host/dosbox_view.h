@@ -58,6 +58,11 @@ class DosBoxView {
     std::vector<KeptWrite> leftovers_;
 };
 
+// Whether a host folder can be written into a DOSBox mount line as it is:
+// DOSBox cannot quote a quote, and a control character could end the line
+// or be taken apart by the batch reader. A '%' is doubled like any other.
+bool canBeMounted(std::string_view folder);
+
 // Where the run's private folders go: TMPDIR, unless it is unset or its
 // name cannot be written into a DOSBox configuration line; then /tmp.
 std::string privateFolderBase();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The floor check on small trees of its own: it passes a sound tree and
-names an include from a higher floor, a circle between folders or between
-the rooms of platform/, a file of platform/ in no room, and dospath
-including anything else of the project."""
+names an include from a higher floor, a circle between folders, between
+the rooms of platform/ or between the files of one folder, a file of
+platform/ in no room, and dospath including anything else of the project."""
 
 import pathlib
 import subprocess
@@ -43,6 +43,27 @@ CASES = [
      "core/k.cpp: includes config/config.h from a higher floor"),
     ("the disk readers including the browser", {"disk/dos2.cpp": '#include "browser/browser.h"'},
      1, "disk/dos2.cpp: includes browser/browser.h from a higher floor"),
+    ("a header and its source, and files in a line",
+     {"platform/dos/file_open.h": '#include "platform/dos/dos.h"',
+      "platform/dos/file_open.cpp": '#include "platform/dos/file_open.h"'
+                                    '\n#include "platform/dos/dos_world.h"',
+      "platform/dos/dos_world.cpp": '#include "platform/dos/dos_world.h"'
+                                    '\n#include "platform/dos/fault_words.h"',
+      "platform/dos/fault_words.cpp": '#include "platform/dos/fault_words.h"'}, 0, None),
+    ("two files of a room in a circle",
+     {"platform/dos/dos_world.cpp": '#include "platform/dos/file_open.h"',
+      "platform/dos/file_open.cpp": '#include "platform/dos/dos_world.h"'}, 1,
+     "files include each other in a circle: platform/dos/dos_world -> platform/dos/file_open"
+     " -> platform/dos/dos_world"),
+    ("a circle through a header that includes another",
+     {"platform/console/console.cpp": '#include "platform/console/console_backend.h"',
+      "platform/console/console_backend.h": '#include "platform/console/console.h"'}, 1,
+     "files include each other in a circle: platform/console/console -> "
+     "platform/console/console_backend -> platform/console/console"),
+    ("three files of a folder in a circle",
+     {"disk/a.cpp": '#include "disk/b.h"', "disk/b.cpp": '#include "disk/c.h"',
+      "disk/c.h": '#include "disk/a.h"'}, 1,
+     "files include each other in a circle: disk/a -> disk/b -> disk/c -> disk/a"),
     ("two subsystems in a circle", {"config/c.cpp": '#include "database/d.h"',
                                     "database/d.cpp": '#include "config/c.h"'}, 1,
      "circle: config -> database -> config"),

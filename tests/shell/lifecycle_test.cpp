@@ -1,4 +1,5 @@
 #include "core/launcher_state.h"
+#include "platform/console/console.h"
 #include "platform/console/keyboard.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/memory_console.h"
 
