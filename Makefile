@@ -6,9 +6,10 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVE_WERROR=ON
 SANITIZE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	-DKOLVE_SANITIZE=ON -DKOLVE_BENCH=OFF -DKOLVE_WERROR=ON -DKOLVE_ATARI800_DIR=$(CURDIR)/build/atari800
 
-# What `make run` builds: the launcher, the program that lays out the demo
-# world and the stand-in tool it puts at the tool paths.
-RUN_TARGETS = kolve kolve-make-demo kolve-stand-in
+# What `make run` builds: the launcher and the demo world, whose target
+# names the programs the demo needs (the one that lays it out and the tools
+# it puts at the tool paths).
+RUN_TARGETS = kolve kolve-demo-world
 
 .PHONY: all deps deps-run test-deps build run deb test test-plain test-sanitize bench fuzz fuzz-long \
 	clean
