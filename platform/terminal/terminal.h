@@ -1,5 +1,6 @@
 #pragma once
-// The real terminal behind the console, on ncursesw.
+// The real terminal behind the console. Which backend draws it is chosen in
+// terminal.cpp; the program sees a ConsoleBackend.
 
 #include <memory>
 #include <string>

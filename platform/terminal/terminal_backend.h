@@ -1,6 +1,7 @@
 #pragma once
-// The ncurses terminal on any pair of descriptors: the program's own
-// terminal, or a file and a pipe when the benchmark counts what it sends.
+// The terminal backend on any pair of descriptors: the program's own
+// terminal, or a file and a pipe when a test or the benchmark reads what it
+// sends.
 
 #include <cstdio>
 #include <memory>
