@@ -8,7 +8,8 @@ the folders of one floor never include each other in a circle; nor do the
 files of one folder, a header and its source counting as one. Nothing below
 shell/ includes shell/, every file of platform/ lies in one of its rooms, and
 platform/dospath/, which the installed tools link alone, includes nothing
-else of the project. Exits 1 and names every offending include otherwise.
+else of the project; the terminal is chosen in one place, and no other file
+includes platform/terminal/. Exits 1 and names every offending include otherwise.
 """
 
 import pathlib
@@ -31,6 +32,8 @@ FLOORS = {
 }
 # Folders that others may include but that include no other folder.
 ALONE = {"platform/dospath"}
+# Rooms that only these files may include from outside.
+CHOSEN_IN = {"platform/terminal": {"shell/main.cpp"}}
 # Folders that hold nothing of their own but rooms.
 HOUSES = {"platform"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
@@ -117,6 +120,9 @@ def main():
     for folder, target, name, header in includes(root):
         if folder == target or folder in HOUSES:
             continue
+        if name not in CHOSEN_IN.get(target, {name}):
+            faults.append(f"{name}: includes {header}, but only "
+                          + ", ".join(sorted(CHOSEN_IN[target])) + f" includes {target}/")
         if target in HOUSES:
             faults.append(f"{name}: includes {header}, which lies in no room")
         elif folder in ALONE:

@@ -2,7 +2,8 @@
 """The floor check on small trees of its own: it passes a sound tree and
 names an include from a higher floor, a circle between folders, between
 the rooms of platform/ or between the files of one folder, a file of
-platform/ in no room, and dospath including anything else of the project."""
+platform/ in no room, dospath including anything else of the project, and
+the terminal included anywhere but where it is chosen."""
 
 import pathlib
 import subprocess
@@ -20,7 +21,18 @@ CASES = [
                                                        '\n#include "platform/console/cp437.h"',
                       "platform/host/dosbox.cpp": '#include "platform/dos/dos.h"',
                       "platform/dospath/dos_path.cpp": '#include "platform/dospath/dos_path.h"',
+                      "platform/terminal/curses.cpp": '#include "platform/terminal/base.h"'
+                                                      '\n#include "platform/console/cp437.h"',
+                      "shell/main.cpp": '#include "platform/terminal/terminal.h"',
                       "shell/s.cpp": '#include "browser/b.h"'}, 0, None),
+    ("the terminal included by another screen", {"browser/b.cpp":
+                                                 '#include "platform/terminal/terminal.h"'}, 1,
+     "browser/b.cpp: includes platform/terminal/terminal.h, but only shell/main.cpp includes "
+     "platform/terminal/"),
+    ("the terminal included by the DOS world", {"platform/dos/d.cpp":
+                                                '#include "platform/terminal/terminal_signals.h"'},
+     1, "platform/dos/d.cpp: includes platform/terminal/terminal_signals.h, but only "
+     "shell/main.cpp includes platform/terminal/"),
     ("a file of platform/ in no room", {"platform/loose.cpp": "int x;"}, 1,
      "platform/loose.cpp: lies in no room of platform/"),
     ("an include of a file in no room", {"core/k.cpp": '#include "platform/dos.h"'}, 1,
