@@ -39,7 +39,16 @@ def main():
         original_feed(data)
 
     session.feed = feed
-    done = session.pump(seen, timeout=600, quiet=0.5)
+    try:
+        done = session.pump(seen, timeout=600, quiet=0.5)
+    except (EOFError, TimeoutError) as ended:
+        # make run stopped, or never showed the screen: what it said is
+        # the figure, so that the rest of the run is kept.
+        session.close(b"")
+        said = [line.rstrip() for line in "".join(log).replace("\r", "\n").splitlines() if line.strip()]
+        print(json.dumps({"failed": type(ended).__name__, "said": said[-5:], "jobs": jobs,
+                          "load_before": load_before, "load_after": os.getloadavg()[0]}))
+        return
     seconds = done - session.start
     session.send(b"\x1b")
     session.drain(0.5)

@@ -246,6 +246,11 @@ def full_names_rows(s, row):
 def first_screen_rows(first, row):
     if not first:
         return
+    if first.get("failed"):
+        row("make run from a fresh clone to the configuration screen, the packages present",
+            "no configuration screen (%s): %s" % (first["failed"], " / ".join(first.get("said", []))),
+            "at most 15 s", False)
+        return
     row("make run from a fresh clone to the configuration screen, the packages present",
         "%.1f s (%d jobs, %d targets built)" % (first["seconds"], first["jobs"], first["targets"]),
         "at most 15 s", first["seconds"] <= 15)

@@ -85,8 +85,11 @@ class Session:
                 try:
                     data = os.read(self.fd, 65536)
                 except OSError:
-                    raise EOFError(self.text())
+                    data = b""
                 if not data:
+                    # The program has gone: what it said last is the message.
+                    for _, said in chunks:
+                        self.feed(said)
                     raise EOFError(self.text())
                 chunks.append((time.perf_counter(), data))
                 continue

@@ -37,5 +37,9 @@ if [ "${BENCH_ONLY:-}" = keys ]; then
 fi
 echo "== make run from a fresh clone"
 /usr/bin/python3 bench/first_screen.py . "$work/fresh" >"$work/first.json"
+# Kept, so that the report can be written again (after bench/PROFILE.md
+# has been brought up to date) without another run.
+mkdir -p build-bench/figures
+cp "$work"/*.json build-bench/figures/
 /usr/bin/python3 bench/report.py bench/RESULTS.md "$work/session.json" "$work/first.json" "${jsons[@]}"
 cat bench/RESULTS.md
