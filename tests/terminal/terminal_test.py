@@ -41,7 +41,10 @@ class Pane:
         self.work = work
         self.socket = os.path.join(work, "tmux.sock")
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color",
-                   KOLVE_DRIVES="C=" + work, PS1="$ ", HOME=work)
+                   KOLVE_DRIVES="C=" + work, PS1="$ ", HOME=work,
+                   # A shell hung up at the end writes no history into the
+                   # folder while it is being removed.
+                   HISTFILE="")
         env.pop("TMUX", None)
         self.env = env
         shell = command or ["/bin/bash", "--norc", "--noprofile", "-i"]
