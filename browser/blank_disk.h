@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_table.h"
 #include "disk/blank_image.h"
 
 // The name as typed, trimmed, with ".ATR" added when it has no extension.
@@ -17,5 +18,6 @@ std::string blankDiskNameProblem(std::string_view typed, DiskKind kind);
 // line that says why nothing was made.
 std::string makeBlankDisk(std::string_view typed, DiskKind kind, bool formatted);
 
-// The N screen: asks for the name and the kind, makes the disk.
+// The N screen: asks for the name and the kind, makes the disk; its keys.
 void newBlankDisk();
+ScreenKeys blankDiskKeys();

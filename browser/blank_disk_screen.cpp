@@ -8,6 +8,7 @@
 #include "core/command_key.h"
 #include "core/entry_fields.h"
 #include "core/key_hint.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
 #include "platform/console/console.h"
 #include "platform/console/keyboard.h"
@@ -38,16 +39,26 @@ constexpr KindLine KindLines[] = {
     {DiskKind::DoubleSided, " Double-sided double density 1440 x 256  360K"},
 };
 
+constexpr std::string_view NameHint = "~Enter~ ends the name; with no name: back";
+constexpr std::string_view KindsHint = "~1~-~4~ kind  ~F~ormat  ~N~ame  ~Enter~ make  ~Esc~ back";
+
+// A line of the message row and its colour.
+struct Message {
+    std::string text;
+    int colour = White;
+};
+
 struct Choice {
     std::string name;
     DiskKind kind = DiskKind::Single;
     bool formatted = true;
+    Message message;  // what keeps the name from being made, or why it was not
 };
 
-void drawHint(std::initializer_list<KeyHint> hints) {
+void drawHint(std::string_view hint) {
     setTextColour(White);
     putBlanks(InsideColumn, HintRow, InsideWidth);
-    drawKeyHints(InsideColumn, HintRow, hints);
+    drawKeyHint(InsideColumn, HintRow, hint, White);
 }
 
 void drawMessage(std::string_view line, int colour) {
@@ -65,10 +76,24 @@ void drawKinds(const Choice& choice) {
         put(InsideColumn + 3, row, std::string(1, static_cast<char>('1' + i)), LightRed);
         put(InsideColumn + 4, row, KindLines[i].text, chosen ? Cyan : White);
     }
-    put(InsideColumn + 3, FormatRow, "F", LightRed);
-    put(InsideColumn + 4, FormatRow, "ormatted for DOS 2: ", White);
+    drawKeyHint(InsideColumn + 3, FormatRow, "~F~ormatted for DOS 2: ", White);
     put(InsideColumn + 24, FormatRow, choice.formatted ? "Yes" : "No ", Cyan);
 }
+
+// What the keys change: the line of keys (the name field has put its own
+// there), the kinds and the message.
+void drawChanges(Choice& choice) {
+    drawHint(KindsHint);
+    drawKinds(choice);
+    drawMessage(choice.message.text, choice.message.colour);
+}
+
+constexpr FramedBox BlankDiskBox{.left = BoxLeft,
+                                 .top = BoxTop,
+                                 .right = BoxRight,
+                                 .bottom = BoxBottom,
+                                 .title = "New Blank Disk:",
+                                 .blankInside = true};
 
 // The box stands alone between the title and the option panel: nothing of
 // the list or the panels it would cover in part stays around it.
@@ -77,17 +102,15 @@ void drawBlankDiskBox() {
     setTextColour(White);
     for (int row = FrameTop; row <= FrameBottom; ++row) putBlanks(1, row, ScreenColumns);
     clearWideColumns();
-    drawBox(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
-    put(BoxLeft + 3, BoxTop, "New Blank Disk:", Yellow);
-    put(InsideColumn, NameRow, "N", LightRed);
-    put(InsideColumn + 1, NameRow, "ame:", White);
+    drawFramedBox(BlankDiskBox);
+    drawKeyHint(InsideColumn, NameRow, "~N~ame:", White);
 }
 
 // The name field as on the configuration screen: Enter ends it, and an
 // empty name leaves the screen.
 bool askName(Choice& choice) {
     putBlanks(NameColumn, NameRow, NameLength + 1);
-    drawHint({{"Enter", " ends the name; with no name: back"}});
+    drawHint(NameHint);
     setTextColour(LightMagenta);
     Text<255> typed;
     editTextField(NameLength, typed, NameColumn, NameRow, FieldCharacters::DosName);
@@ -97,11 +120,67 @@ bool askName(Choice& choice) {
 }
 
 // A name that cannot be made is said at once, before the kind is chosen.
-void checkName(const Choice& choice) {
-    drawMessage(blankDiskNameProblem(choice.name, choice.kind), LightRed);
+void checkName(Choice& choice) {
+    choice.message = {blankDiskNameProblem(choice.name, choice.kind), LightRed};
 }
 
+// ---- The keys ------------------------------------------------------------------
+
+bool isKindKey(KeyValue key) {
+    return key.isDigit() && key.ch >= '1' && key.ch <= '4';
+}
+
+ScreenAnswer chooseKind(Choice& choice, KeyValue key) {
+    choice.kind = KindLines[key.ch - '1'].kind;
+    checkName(choice);
+    return RedrawScreen;
+}
+
+ScreenAnswer toggleFormat(Choice& choice, KeyValue) {
+    choice.formatted = !choice.formatted;
+    return RedrawScreen;
+}
+
+ScreenAnswer retypeName(Choice& choice, KeyValue) {
+    drawMessage("", White);
+    if (!askName(choice)) return LeaveScreen;
+    checkName(choice);
+    return RedrawScreen;
+}
+
+ScreenAnswer make(Choice& choice, KeyValue) {
+    const std::string problem = makeBlankDisk(choice.name, choice.kind, choice.formatted);
+    if (problem.empty()) return LeaveScreen;
+    choice.message = {problem, LightRed};
+    return RedrawScreen;
+}
+
+ScreenAnswer back(Choice&, KeyValue) {
+    return LeaveScreen;
+}
+
+constexpr ScreenKeyRow<Choice> BlankDiskKeys[] = {
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = back, .help = "back, nothing made"},
+    {.keys = "1 to 4",
+     .matches = isKindKey,
+     .run = chooseKind,
+     .help = "the kind: single, enhanced, double or double-sided double density"},
+    {.keys = "F",
+     .matches = isKey<'F'>,
+     .run = toggleFormat,
+     .help = "formatted for DOS 2 or every sector zero"},
+    {.keys = "N", .matches = isKey<'N'>, .run = retypeName, .help = "type the name again"},
+    {.keys = "Enter",
+     .matches = isKey<KeyEnter>,
+     .run = make,
+     .help = "make the disk in the folder shown and highlight it"},
+};
+
 }  // namespace
+
+ScreenKeys blankDiskKeys() {
+    return screenKeysOf<ScreenKeyRow<Choice>>("N: a new blank disk", BlankDiskKeys);
+}
 
 void newBlankDisk() {
     Choice choice;
@@ -110,30 +189,6 @@ void newBlankDisk() {
     drawMessage("", White);
     if (!askName(choice)) return;
     checkName(choice);
-    for (;;) {
-        drawHint({{"1", "-"},
-                  {"4", " kind  "},
-                  {"F", "ormat  "},
-                  {"N", "ame  "},
-                  {"Enter", " make  "},
-                  {"Esc", " back"}});
-        const KeyValue key = readWholeKey();
-        if (key.is(KeyEscape)) return;
-        if (key.ch >= '1' && key.ch <= '4' && !key.extended) {
-            choice.kind = KindLines[key.ch - '1'].kind;
-            checkName(choice);
-        }
-        if (key.is('F')) choice.formatted = !choice.formatted;
-        drawKinds(choice);
-        if (key.is('N')) {
-            drawMessage("", White);
-            if (!askName(choice)) return;
-            checkName(choice);
-        }
-        if (key.is(KeyEnter)) {
-            const std::string problem = makeBlankDisk(choice.name, choice.kind, choice.formatted);
-            if (problem.empty()) return;
-            drawMessage(problem, LightRed);
-        }
-    }
+    drawChanges(choice);
+    runScreenLoop<Choice>({.keys = BlankDiskKeys, .redraw = drawChanges}, choice);
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_table.h"
+#include "core/list_window.h"
+
 // The catalogue of browseDirectory, reset to its first entry.
 void buildCatalogue();
 
@@ -34,8 +37,8 @@ std::string folderHostPathCells();
 // The size cell of the Disk Information box for a drive, from its disk size
 // and free space in bytes (-1 when the drive does not answer).
 void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes);
-// The cursor keys of the file list: the highlight moves, nothing is drawn.
-enum ListMove { ListUp, ListPageUp, ListDown, ListPageDown, ListHome, ListEnd };
+// The cursor keys of the file list (the list window of core/list_window.h
+// over the catalogue): the highlight moves, nothing is drawn.
 void moveListCursor(ListMove move);
 // A cursor key as the user presses it: the move, then the file list drawn.
 void moveCursorUp();
@@ -53,6 +56,9 @@ void showFullNames();
 // D: what is on the highlighted image, its facts and its directory; the
 // image is opened once and only read. The caller redraws.
 void showDiskContents();
+// The keys of L and D, for the help screen.
+ScreenKeys fullNamesKeys();
+ScreenKeys diskScreenKeys();
 // True when the folder can be listed; otherwise a notice over the screen
 // says why until a key is pressed, and the caller draws the screen again.
 bool folderOpens(std::string_view directory);

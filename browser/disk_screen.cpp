@@ -7,7 +7,10 @@
 #include "browser/browser.h"
 #include "core/box.h"
 #include "core/command_key.h"
+#include "core/key_hint.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
+#include "core/list_window.h"
 #include "disk/disk_image.h"
 #include "disk/file_source.h"
 #include "platform/console/console.h"
@@ -62,85 +65,97 @@ std::vector<std::string> reportFor(std::string_view dosPath, std::string_view na
     return lines;
 }
 
-// A rule across the frame, joined to its sides.
-void rule(int row) {
-    put(Left, row, frameRow(TeeRight, Horizontal, TeeLeft, Right - Left + 1), White);
-}
+constexpr FrameRule Rules[] = {{.row = 3}, {.row = 23}};
+constexpr std::string_view KeysHint =
+    "~Up Down PgUp PgDn Home End~: scroll  ~Esc~: back  ~*~: locked  ~-~: deleted";
+
+// The report and the window over it.
+struct DiskReport {
+    std::vector<std::string> lines;
+    ListWindow window;
+};
+
+constexpr FramedBox Frame{.left = Left,
+                          .top = 1,
+                          .right = Right,
+                          .bottom = 25,
+                          .title = "Disk Contents:",
+                          .rules = Rules};
 
 void drawScreenFrame(std::string_view dosPath) {
     setBackground(Black);
     clearScreen();
-    drawFrame(Left, 1, Right, 25, SingleFrame, White);
-    put(4, 1, "Disk Contents:", Yellow);
-    rule(3);
-    rule(23);
+    drawFramedBox(Frame);
     // A path too long for the row keeps its end, where the image's name is.
     const std::string shown =
         dosPath.size() <= TextWidth
             ? std::string(dosPath)
             : "..." + std::string(dosPath.substr(dosPath.size() - (TextWidth - 3)));
     put(TextColumn, 2, shown, White);
-    put(TextColumn, 24, "Up Down PgUp PgDn Home End", LightRed);
-    put(29, 24, ": scroll", Yellow);
-    put(39, 24, "Esc", LightRed);
-    put(42, 24, ": back", Yellow);
-    put(50, 24, "*", LightRed);
-    put(51, 24, ": locked", Yellow);
-    put(61, 24, "-", LightRed);
-    put(62, 24, ": deleted", Yellow);
+    drawKeyHint(TextColumn, 24, KeysHint, Yellow);
 }
 
 // Where the window stands in a report longer than it, on the rule below.
-void drawPosition(std::size_t top, std::size_t count) {
+void drawPosition(const DiskReport& report) {
+    const std::size_t count = report.lines.size();
     if (count <= static_cast<std::size_t>(ReportRows)) return;
-    rule(23);
+    drawFrameRule(Frame, Rules[1]);
+    const auto top = static_cast<std::size_t>(report.window.top);
     const std::size_t last = std::min(count, top + ReportRows);
     const std::string text = " Lines " + std::to_string(top + 1) + "-" + std::to_string(last) +
                              " of " + std::to_string(count) + " ";
     put(Right - 2 - static_cast<int>(text.size()), 23, text, Yellow);
 }
 
-void drawReport(const std::vector<std::string>& lines, std::size_t top) {
-    drawPosition(top, lines.size());
+void drawReport(DiskReport& report) {
+    drawPosition(report);
     setBackground(Black);
     for (int row = 0; row < ReportRows; ++row) {
         setTextColour(White);
         putBlanks(TextColumn - 1, FirstReportRow + row, TextWidth + 2);
-        const std::size_t at = top + static_cast<std::size_t>(row);
-        if (at < lines.size()) {
-            const bool title = !lines[at].empty() && lines[at][0] == '\\';
-            put(TextColumn, FirstReportRow + row, lines[at], title ? Yellow : White);
+        const auto at = static_cast<std::size_t>(report.window.top + row);
+        if (at < report.lines.size()) {
+            const bool title = !report.lines[at].empty() && report.lines[at][0] == '\\';
+            put(TextColumn, FirstReportRow + row, report.lines[at], title ? Yellow : White);
         }
     }
 }
 
-// The new first line after a cursor key, kept inside the report.
-std::size_t scrolled(std::size_t top, std::size_t count, unsigned char scan) {
-    const long last = std::max<long>(0, static_cast<long>(count) - ReportRows);
-    long next = static_cast<long>(top);
-    if (scan == ScanUp) next -= 1;
-    if (scan == ScanDown) next += 1;
-    if (scan == ScanPgUp) next -= ReportRows - 1;
-    if (scan == ScanPgDn) next += ReportRows - 1;
-    if (scan == ScanHome) next = 0;
-    if (scan == ScanEnd) next = last;
-    return static_cast<std::size_t>(std::clamp<long>(next, 0, last));
+// ---- The keys ------------------------------------------------------------------
+
+// The report is drawn again only when its window moved.
+ScreenAnswer scroll(DiskReport& report, KeyValue key) {
+    const int top = report.window.top;
+    ListMove move;
+    if (listMoveOfKey(key, move)) moveList(report.window, move);
+    return report.window.top != top ? RedrawScreen : KeepScreen;
 }
 
+ScreenAnswer back(DiskReport&, KeyValue) {
+    return LeaveScreen;
+}
+
+constexpr ScreenKeyRow<DiskReport> DiskScreenKeys[] = {
+    {.keys = "Up, Down, PgUp, PgDn, Home, End",
+     .matches = isListMoveKey,
+     .run = scroll,
+     .help = "scroll the report (PgUp, PgDn by 18 lines)"},
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = back, .help = "back to the main screen"},
+};
+
 }  // namespace
+
+ScreenKeys diskScreenKeys() {
+    return screenKeysOf<ScreenKeyRow<DiskReport>>("D: what is on a disk", DiskScreenKeys);
+}
 
 void showDiskContents() {
     const std::string name(highlightedEntry().name.view());
     const std::string dosPath = expandPath(std::string(state.browseDirectory.view()) + name);
-    const std::vector<std::string> lines = reportFor(dosPath, name);
+    DiskReport report{reportFor(dosPath, name), {}};
+    report.window = {
+        .count = static_cast<int>(report.lines.size()), .rows = ReportRows, .highlight = false};
     drawScreenFrame(dosPath);
-    std::size_t top = 0;
-    drawReport(lines, top);
-    while (true) {
-        const KeyValue key = readWholeKey();
-        if (key.is(KeyEscape)) return;
-        if (!key.extended) continue;
-        const std::size_t next = scrolled(top, lines.size(), key.scan);
-        if (next != top) drawReport(lines, top = next);
-    }
+    drawReport(report);
+    runScreenLoop<DiskReport>({.keys = DiskScreenKeys, .redraw = drawReport}, report);
 }

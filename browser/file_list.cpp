@@ -5,6 +5,7 @@
 #include "core/box.h"
 #include "core/command_key.h"
 #include "core/launcher_state.h"
+#include "core/list_window.h"
 #include "core/shown_text.h"
 #include "database/database.h"
 #include "platform/console/console.h"
@@ -13,8 +14,7 @@
 namespace {
 
 constexpr int VisibleRows = 15;
-constexpr int FirstListRow = 5;  // visible row r stands on screen row r + 4
-constexpr int PageSteps = 14;    // a page key keeps one row of the old page in view
+constexpr int FirstListRow = 5;  // visible row r (from 1) stands on screen row r + 4
 
 constexpr int ListColumn = 4;
 constexpr int ListWidth = 16;  // columns 4 to 19
@@ -41,10 +41,10 @@ int rowColour(const CatalogueEntry& entry, bool highlighted) {
 // Every row is blanked over the whole list width, images included, so that
 // the tail of a long directory name never stays beside an image that
 // scrolls into its row.
-void drawRow(int r) {
-    const CatalogueEntry& entry = state.catalogue[state.listTop + r];
-    const int y = r + FirstListRow - 1;
-    const bool highlighted = r == state.listCursor;
+void drawRow(const ListWindow& list, int shown) {
+    const CatalogueEntry& entry = state.catalogue[list.top + shown + 1];
+    const int y = FirstListRow + shown;
+    const bool highlighted = listRowHighlighted(list, shown);
     setTextColour(rowColour(entry, highlighted));
     putBlanks(ListColumn, y, ListWidth);
     gotoXY(NameColumn, y);
@@ -102,26 +102,18 @@ void drawDrivePanel(const CatalogueEntry& drive) {
     drawDriveSizeCell(size, free);
 }
 
-void upStep() {
-    if (state.listCursor > 1)
-        --state.listCursor;
-    else if (state.listTop > 0)
-        --state.listTop;
+// The file list's window over the catalogue, whose rows count from 1: the
+// highlighted entry is row listTop + listCursor.
+ListWindow fileListWindow() {
+    return {.count = state.entryCount,
+            .rows = VisibleRows,
+            .top = state.listTop,
+            .cursor = state.listTop + state.listCursor - 1};
 }
 
-void downStep() {
-    if (state.listCursor < VisibleRows && state.listTop + state.listCursor < state.entryCount)
-        ++state.listCursor;
-    else if (state.listTop + VisibleRows < state.entryCount)
-        ++state.listTop;
-}
-
-void upSteps(int count) {
-    for (int i = 0; i < count; ++i) upStep();
-}
-
-void downSteps(int count) {
-    for (int i = 0; i < count; ++i) downStep();
+void keepFileListWindow(const ListWindow& list) {
+    state.listTop = list.top;
+    state.listCursor = list.cursor - list.top + 1;
 }
 
 // Up one level: everything up to the backslash before the last one, or the
@@ -194,7 +186,11 @@ void drawNoticeBox(std::string_view text) {
     const int width = static_cast<int>(text.size()) + 4;
     const int column = NoticeColumn + (NoticeWidth - width) / 2;
     setBackground(Black);
-    drawFrame(column, NoticeRow, column + width - 1, NoticeRow + 2, DoubleFrame, White);
+    drawFramedBox({.left = column,
+                   .top = NoticeRow,
+                   .right = column + width - 1,
+                   .bottom = NoticeRow + 2,
+                   .style = DoubleFrame});
     put(column + 1, NoticeRow + 1, " ", White);
     put(column + 2, NoticeRow + 1, text, Yellow);
     put(column + width - 2, NoticeRow + 1, " ", White);
@@ -211,7 +207,9 @@ void drawListingNotice(std::string_view directory, std::size_t entriesRead) {
 
 // An empty catalogue's rows stay empty and its panel blank.
 void drawFileList() {
-    for (int r = 1; r <= VisibleRows && state.listTop + r <= state.entryCount; ++r) drawRow(r);
+    const ListWindow list = fileListWindow();
+    for (int shown = 0; shown < list.rows && list.top + shown < list.count; ++shown)
+        drawRow(list, shown);
     drawWideListNames();
     clearPanel();
     drawHostNameRow();
@@ -237,39 +235,15 @@ void drawDriveSizeCell(std::int32_t diskBytes, std::int32_t freeBytes) {
 }
 
 void highlightRow(int index) {
-    if (index <= state.listTop)
-        state.listTop = index - 1;
-    else if (index > state.listTop + VisibleRows)
-        state.listTop = index - VisibleRows;
-    state.listCursor = index - state.listTop;
+    ListWindow list = fileListWindow();
+    highlightListEntry(list, index - 1);
+    keepFileListWindow(list);
 }
 
 void moveListCursor(ListMove move) {
-    switch (move) {
-        case ListUp:
-            upStep();
-            break;
-        case ListPageUp:
-            upSteps(PageSteps);
-            break;
-        case ListDown:
-            downStep();
-            break;
-        case ListPageDown:
-            downSteps(PageSteps);
-            break;
-        // Home and End step a page first, then scroll the rest: the cursor
-        // moves inside the window before the list scrolls, so End leaves the
-        // last entry on the row the steps reached.
-        case ListHome:
-            upSteps(PageSteps);
-            while (state.listTop > 0 && state.listTop + state.listCursor > 1) --state.listTop;
-            break;
-        case ListEnd:
-            downSteps(PageSteps);
-            while (state.listTop + state.listCursor < state.entryCount) ++state.listTop;
-            break;
-    }
+    ListWindow list = fileListWindow();
+    moveList(list, move);
+    keepFileListWindow(list);
 }
 
 void moveCursorUp() {

@@ -38,16 +38,20 @@ int width() {
     return right() - Left + 1;
 }
 
+constexpr FrameRule DrivesRule[] = {{.row = DrivesTop, .title = "Drives:"}};
+
 void drawFrames() {
     setBackground(Black);
-    drawFrame(Left, 1, right(), 3, DoubleFrame, White);
+    drawFramedBox({.left = Left, .top = 1, .right = right(), .bottom = 3, .style = DoubleFrame});
     setBackground(Blue);
     putBlanks(Left + 1, PathRow, width() - 2);
     setBackground(Black);
-    drawFrame(Left, NamesTop, right(), Bottom, SingleFrame, White);
-    put(Left, DrivesTop, frameRow(TeeRight, Horizontal, TeeLeft, width()), White);
-    put(Left + 3, NamesTop, "Full names:", Yellow);
-    put(Left + 3, DrivesTop, "Drives:", Yellow);
+    drawFramedBox({.left = Left,
+                   .top = NamesTop,
+                   .right = right(),
+                   .bottom = Bottom,
+                   .title = "Full names:",
+                   .rules = DrivesRule});
 }
 
 void drawFolderPath() {

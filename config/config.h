@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_table.h"
+
 constexpr std::string_view ConfigFileName = "KOLVE.CFG";
 
 // KOLVE.CFG of the current directory: false, with the start values and the
@@ -23,6 +25,8 @@ std::string savedStartFolder();
 // The start-up probe: home directory, drives, where KOLVE.DAT lives.
 void probeEnvironment();
 
-// The configuration screen and its key loop.
+// The configuration screen and its key loop, and its keys for the help
+// screen.
 void drawConfigurationScreen();
 void runConfigurationEditor();
+ScreenKeys configurationKeys();

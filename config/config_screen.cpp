@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "core/command_key.h"
 #include "core/entry_fields.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
 #include "core/shown_text.h"
@@ -136,13 +137,6 @@ void editPath(int row, Text<255>& path) {
     path = dosPathOfTyped(state.fieldText.view());
 }
 
-// Keys 1 to 4 retype the tool paths.
-void editToolPath(unsigned char key) {
-    if (key < '1' || key >= '1' + ToolCount) return;
-    const Tool tool = static_cast<Tool>(key - '1');
-    editPath(toolPathRow(tool), state.toolPath[tool]);
-}
-
 // The start directory always ends with a backslash; an empty one is the
 // root of the current drive.
 void editStartDirectory() {
@@ -179,6 +173,71 @@ void drawStartFolderNote(std::string_view saved, bool typed) {
     setTextColour(LightMagenta);  // the fields write in the values' colour
 }
 
+// ---- The keys ------------------------------------------------------------------
+
+// What one visit keeps: the start folder KOLVE.CFG holds, and whether field
+// 5 has been typed since.
+struct ConfigurationView {
+    std::string saved;
+    bool typed = false;
+};
+
+void drawConfigurationView(ConfigurationView& view) {
+    drawConfigurationScreen();
+    drawStartFolderNote(view.saved, view.typed);
+}
+
+bool isToolPathKey(KeyValue key) {
+    return key.isDigit() && key.ch >= '1' && key.ch < '1' + ToolCount;
+}
+
+// Keys 1 to 4 retype the tool paths, in the order of the tool table.
+ScreenAnswer retypeToolPath(ConfigurationView&, KeyValue key) {
+    const Tool tool = static_cast<Tool>(key.ch - '1');
+    editPath(toolPathRow(tool), state.toolPath[tool]);
+    return RedrawScreen;
+}
+
+ScreenAnswer retypeStartFolder(ConfigurationView& view, KeyValue) {
+    editStartDirectory();
+    view.typed = true;
+    return RedrawScreen;
+}
+
+ScreenAnswer toggleCable(ConfigurationView&, KeyValue) {
+    state.cableEnabled = static_cast<std::int16_t>(1 - state.cableEnabled);
+    return RedrawScreen;
+}
+
+ScreenAnswer retypeCableValue(ConfigurationView&, KeyValue) {
+    editCableValue();
+    return RedrawScreen;
+}
+
+ScreenAnswer leave(ConfigurationView&, KeyValue) {
+    return LeaveScreen;
+}
+
+constexpr ScreenKeyRow<ConfigurationView> ConfigurationKeys[] = {
+    {.keys = "1 to 4",
+     .matches = isToolPathKey,
+     .run = retypeToolPath,
+     .help = "type a tool's path anew"},
+    {.keys = "5",
+     .matches = isKey<'5'>,
+     .run = retypeStartFolder,
+     .help = "type the start folder anew"},
+    {.keys = "C",
+     .matches = isKey<'C'>,
+     .run = toggleCable,
+     .help = "the PC XFormer SIO cable on or off"},
+    {.keys = "V",
+     .matches = isKey<'V'>,
+     .run = retypeCableValue,
+     .help = "type the cable value (none or 0: autodetect)"},
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = leave, .help = "leave the screen"},
+};
+
 }  // namespace
 
 void drawConfigurationScreen() {
@@ -195,30 +254,19 @@ void drawConfigurationScreen() {
     drawCableValue();
 }
 
+ScreenKeys configurationKeys() {
+    return screenKeysOf<ScreenKeyRow<ConfigurationView>>("Z: the configuration screen",
+                                                         ConfigurationKeys);
+}
+
+// The keys are read into state.lastKey and state.lastScan, as the main
+// loop reads them; Esc leaves 27 there.
 void runConfigurationEditor() {
     setCursorShape(CursorHidden);
-    const std::string saved = savedStartFolder();
-    bool typed = false;
+    ConfigurationView view{savedStartFolder()};
     state.lastKey = '~';
     state.lastScan = -1;
-    while (state.lastKey != KeyEscape) {
-        drawConfigurationScreen();
-        drawStartFolderNote(saved, typed);
-        readCommandKey();
-        switch (state.lastKey) {
-            case 'C':
-                state.cableEnabled = static_cast<std::int16_t>(1 - state.cableEnabled);
-                break;
-            case 'V':
-                editCableValue();
-                break;
-            case '5':
-                editStartDirectory();
-                typed = true;
-                break;
-            default:
-                editToolPath(state.lastKey);
-                break;
-        }
-    }
+    drawConfigurationView(view);
+    runScreenLoop<ConfigurationView>(
+        {.keys = ConfigurationKeys, .redraw = drawConfigurationView, .read = readCommandKey}, view);
 }

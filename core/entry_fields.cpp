@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/command_key.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
 #include "platform/console/console.h"
 #include "platform/console/keyboard.h"
@@ -51,7 +52,7 @@ unsigned char acceptedCharacter(const KeyValue& key, FieldCharacters characters)
 // A key that stands for a character: one a field does not take is
 // refused audibly. Enter, Backspace, ESC and the other extended keys are
 // keys of the field, not characters.
-bool isCharacterKey(const KeyValue& key) {
+bool isCharacterKey(KeyValue key) {
     if (key.extended) return key.scan == ScanNoCharacter;
     return !key.is(KeyEnter) && !key.is(KeyBackspace) && !key.is(KeyEscape);
 }
@@ -129,94 +130,205 @@ void moveCommentCursor(const KeyValue& key, int& k) {
     if (key.isScan(ScanRight) && k < WorkingCells) ++k;
 }
 
+// ---- One field being typed into, and the keys of each kind of field ----------
+
+struct Field {
+    std::string cells;  // the working text
+    int k = 0;          // the cursor index: the cursor stands on cell k + 1
+    int maxLength = 0;
+    int column = 0, row = 0;  // of cell 1
+    FieldCharacters characters = FieldCharacters::Text;
+};
+
+using FieldRow = ScreenKeyRow<Field>;
+
+ScreenAnswer endField(Field&, KeyValue) {
+    return LeaveScreen;
+}
+
+// Backspace in a row of text: the last character goes.
+ScreenAnswer removeLast(Field& field, KeyValue) {
+    if (field.k > 0) {
+        clearToEnd(field.cells, field.k - 1);
+        --field.k;
+    }
+    return RedrawScreen;
+}
+
+// The character takes the cell under the cursor, writing over what stands
+// there (at the end, in a row of text): a field never inserts.
+ScreenAnswer typeCharacter(Field& field, KeyValue key) {
+    const unsigned char c = acceptedCharacter(key, field.characters);
+    if (field.k < field.maxLength && c != 0)
+        field.cells[static_cast<std::size_t>(field.k++)] = static_cast<char>(c);
+    else
+        refuse();
+    return RedrawScreen;
+}
+
+ScreenAnswer typeDigit(Field& field, KeyValue key) {
+    if (field.k < field.maxLength && key.isDigit())
+        field.cells[static_cast<std::size_t>(field.k++)] = static_cast<char>(key.ch);
+    else
+        refuse();
+    return RedrawScreen;
+}
+
+// Backspace in the comment blanks the character before the cursor and
+// everything after it.
+ScreenAnswer removeCommentTail(Field& field, KeyValue) {
+    if (field.k > 0) {
+        clearToEnd(field.cells, field.k - 1);
+        setTextColour(White);
+        putChar(ParkingColumn, ParkingRow, ' ');
+        --field.k;
+    }
+    return RedrawScreen;
+}
+
+// Enter goes to the next row, and on the third row (or with the cursor at
+// the field's last cell) ends the comment once it is drawn.
+ScreenAnswer commentEnterKey(Field& field, KeyValue) {
+    if (field.k == field.maxLength) return RedrawScreen | LeaveScreen;
+    if (field.k < field.maxLength && commentEnter(field.k)) return RedrawScreen | LeaveScreen;
+    return RedrawScreen;
+}
+
+ScreenAnswer moveCommentMarker(Field& field, KeyValue key) {
+    moveCommentCursor(key, field.k);
+    return RedrawScreen;
+}
+
+// Esc ends the comment as Enter does: it cancels nothing.
+ScreenAnswer endComment(Field&, KeyValue) {
+    return RedrawScreen | LeaveScreen;
+}
+
+bool isCommentCursorKey(KeyValue key) {
+    return key.isScan(ScanUp) || key.isScan(ScanDown) || key.isScan(ScanLeft) ||
+           key.isScan(ScanRight);
+}
+
+constexpr FieldRow TextFieldKeys[] = {
+    {.keys = "Enter", .matches = isKey<KeyEnter>, .run = endField, .help = "end the field"},
+    {.keys = "Backspace",
+     .matches = isKey<KeyBackspace>,
+     .run = removeLast,
+     .help = "remove the last character"},
+    {.keys = "Characters",
+     .matches = isCharacterKey,
+     .run = typeCharacter,
+     .help = "typed at the end; one the field cannot take, or one too many, sounds the bell"},
+};
+
+constexpr FieldRow NumberFieldKeys[] = {
+    {.keys = "Enter", .matches = isKey<KeyEnter>, .run = endField, .help = "end the field"},
+    {.keys = "Backspace",
+     .matches = isKey<KeyBackspace>,
+     .run = removeLast,
+     .help = "remove the last digit"},
+    {.keys = "Characters",
+     .matches = isCharacterKey,
+     .run = typeDigit,
+     .help = "a digit is typed at the end; any other character sounds the bell"},
+};
+
+constexpr FieldRow CommentFieldKeys[] = {
+    {.keys = "Enter",
+     .matches = isKey<KeyEnter>,
+     .run = commentEnterKey,
+     .help = "the next row; on the third row the comment is kept"},
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = endComment, .help = "keep the comment"},
+    {.keys = "Backspace",
+     .matches = isKey<KeyBackspace>,
+     .run = removeCommentTail,
+     .help = "remove the character before the marker and all after it"},
+    {.keys = "Up, Down, Left, Right",
+     .matches = isCommentCursorKey,
+     .run = moveCommentMarker,
+     .help = "move the marker"},
+    {.keys = "Characters",
+     .matches = isCharacterKey,
+     .run = typeCharacter,
+     .help = "typed over the character under the marker; one the comment cannot take "
+             "sounds the bell"},
+};
+
+void drawTextField(Field& field) {
+    gotoXY(field.column, field.row);
+    writeText(std::string_view(field.cells).substr(0, RowCells));
+    putChar(field.column + field.k, field.row, Marker);
+}
+
+void drawNumberField(Field& field) {
+    gotoXY(field.column, field.row);
+    writeText(field.cells);
+    writeChar(' ');
+    putChar(field.column + field.k, field.row, Marker);
+}
+
+void drawCommentField(Field& field) {
+    drawCommentRows(field.cells, field.column, field.row);
+    putChar(ParkingColumn, ParkingRow, ' ');
+    drawCommentMarker(markerCharacter(field.cells, field.k), field.k, field.column, field.row);
+}
+
 }  // namespace
+
+ScreenKeys textFieldKeys() {
+    return screenKeysOf<FieldRow>("Text fields: paths, names, words", TextFieldKeys);
+}
+ScreenKeys numberFieldKeys() {
+    return screenKeysOf<FieldRow>("Number field: the cable value", NumberFieldKeys);
+}
+ScreenKeys commentFieldKeys() {
+    return screenKeysOf<FieldRow>("C: the comment", CommentFieldKeys);
+}
 
 void editTextField(int maxLength, Text<255>& text, int column, int row,
                    FieldCharacters characters) {
-    maxLength = clampLength(maxLength, WorkingCells);
-    std::string cells(WorkingCells, ' ');
-    int k = 0;
+    Field field{std::string(WorkingCells, ' '),
+                0,
+                clampLength(maxLength, WorkingCells),
+                column,
+                row,
+                characters};
     putChar(column, row, Marker);
-    for (KeyValue key = readKeyValue(); !key.is(KeyEnter); key = readKeyValue()) {
-        if (key.is(KeyBackspace) && k > 0) {
-            clearToEnd(cells, k - 1);
-            --k;
-        }
-        const unsigned char c = acceptedCharacter(key, characters);
-        if (k < maxLength && c != 0)
-            cells[static_cast<std::size_t>(k++)] = static_cast<char>(c);
-        else if (isCharacterKey(key))
-            refuse();
-        gotoXY(column, row);
-        writeText(std::string_view(cells).substr(0, RowCells));
-        putChar(column + k, row, Marker);
-    }
-    state.fieldText = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
-    text = cells;
-    putChar(column + k, row, ' ');
+    runScreenLoop<Field>({.keys = TextFieldKeys, .redraw = drawTextField, .read = readKeyValue},
+                         field);
+    state.fieldText = std::string_view(field.cells).substr(0, static_cast<std::size_t>(field.k));
+    text = field.cells;
+    putChar(column + field.k, row, ' ');
 }
 
 void editNumberField(int maxLength, Text<255>& text, int column, int row) {
-    maxLength = clampLength(maxLength, NumberCells);
-    std::string cells(NumberCells, ' ');
-    int k = 0;
+    Field field{std::string(NumberCells, ' '), 0, clampLength(maxLength, NumberCells), column, row};
     putChar(column, row, Marker);
-    for (KeyValue key = readKeyValue(); !key.is(KeyEnter); key = readKeyValue()) {
-        if (key.is(KeyBackspace) && k > 0) {
-            clearToEnd(cells, k - 1);
-            --k;
-        }
-        if (k < maxLength && key.isDigit())
-            cells[static_cast<std::size_t>(k++)] = static_cast<char>(key.ch);
-        else if (isCharacterKey(key))
-            refuse();
-        gotoXY(column, row);
-        writeText(cells);
-        writeChar(' ');
-        putChar(column + k, row, Marker);
-    }
-    std::string_view digits = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
+    runScreenLoop<Field>({.keys = NumberFieldKeys, .redraw = drawNumberField, .read = readKeyValue},
+                         field);
+    std::string_view digits =
+        std::string_view(field.cells).substr(0, static_cast<std::size_t>(field.k));
     state.fieldText = digits;
     text = digits;
-    putChar(column + k, row, ' ');
+    putChar(column + field.k, row, ' ');
 }
 
 void editCommentField(int maxLength, Text<255>& text, int column, int row) {
-    maxLength = clampLength(maxLength, WorkingCells);
-    std::string cells(WorkingCells, ' ');
+    Field field{std::string(WorkingCells, ' '), 0, clampLength(maxLength, WorkingCells), column,
+                row};
     if (!(state.selectedComment == NoComment))
-        cells.replace(0, state.selectedComment.first(WorkingCells).size(),
-                      state.selectedComment.first(WorkingCells));
-    int k = 0;
+        field.cells.replace(0, state.selectedComment.first(WorkingCells).size(),
+                            state.selectedComment.first(WorkingCells));
 
-    drawCommentRows(cells, column, row);
-    drawCommentMarker(cells[0] == ' ' ? Marker : cells[0], 0, column, row);
-    for (bool ends = false; !ends;) {
-        KeyValue key = readKeyValue();
-        if (k == maxLength && key.is(KeyEnter)) ends = true;
-        if (key.is(KeyBackspace) && k > 0) {
-            clearToEnd(cells, k - 1);
-            setTextColour(White);
-            putChar(ParkingColumn, ParkingRow, ' ');
-            --k;
-        }
-        const unsigned char c = acceptedCharacter(key, FieldCharacters::Text);
-        if (k < maxLength && c != 0)
-            cells[static_cast<std::size_t>(k++)] = static_cast<char>(c);
-        else if (k < maxLength && key.is(KeyEnter))
-            ends = commentEnter(k);
-        else if (isCharacterKey(key))
-            refuse();
-        moveCommentCursor(key, k);
-        drawCommentRows(cells, column, row);
-        putChar(ParkingColumn, ParkingRow, ' ');
-        drawCommentMarker(markerCharacter(cells, k), k, column, row);
-        if (key.is(KeyEscape)) ends = true;
-    }
+    drawCommentRows(field.cells, column, row);
+    drawCommentMarker(field.cells[0] == ' ' ? Marker : field.cells[0], 0, column, row);
+    runScreenLoop<Field>(
+        {.keys = CommentFieldKeys, .redraw = drawCommentField, .read = readKeyValue}, field);
 
-    state.fieldText = std::string_view(cells).substr(0, static_cast<std::size_t>(k));
-    text = cells;
+    const int k = field.k;
+    state.fieldText = std::string_view(field.cells).substr(0, static_cast<std::size_t>(k));
+    text = field.cells;
     CommentCursor at = cursorCell(k, column, row);
     setTextColour(White);
-    putChar(at.column, at.row, k == WorkingCells ? ' ' : cells[static_cast<std::size_t>(k)]);
+    putChar(at.column, at.row, k == WorkingCells ? ' ' : field.cells[static_cast<std::size_t>(k)]);
 }

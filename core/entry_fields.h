@@ -5,6 +5,7 @@
 // character as typed, as the Text kind below does.
 
 #include "core/fixed_text.h"
+#include "core/key_table.h"
 
 // What a single-row field takes. Whatever else is typed, and a character
 // typed when the field is full, is refused with the bell: nothing typed is
@@ -23,3 +24,8 @@ enum class FieldCharacters {
 void editTextField(int maxLength, Text<255>& text, int column, int row, FieldCharacters characters);
 void editNumberField(int maxLength, Text<255>& text, int column, int row);
 void editCommentField(int maxLength, Text<255>& text, int column, int row);
+
+// The keys of each kind of field, for the help screen.
+ScreenKeys textFieldKeys();
+ScreenKeys numberFieldKeys();
+ScreenKeys commentFieldKeys();

@@ -1,12 +1,33 @@
 #include "core/key_hint.h"
 
+#include <algorithm>
+
 #include "platform/console/console.h"
 
-void drawKeyHints(int column, int row, std::initializer_list<KeyHint> hints) {
-    for (const KeyHint& hint : hints) {
-        put(column, row, hint.key, LightRed);
-        column += static_cast<int>(hint.key.size());
-        put(column, row, hint.does, White);
-        column += static_cast<int>(hint.does.size());
+namespace {
+
+constexpr char KeyMark = '~';
+constexpr std::string_view Gap = "  ";
+
+}  // namespace
+
+void drawKeyHint(int column, int row, std::string_view hint, int colour) {
+    bool inKey = false;
+    std::size_t at = 0;
+    while (at < hint.size()) {
+        if (hint[at] == KeyMark) {
+            inKey = !inKey;
+            ++at;
+            continue;
+        }
+        if (hint.substr(at, Gap.size()) == Gap) {
+            for (; at < hint.size() && hint[at] == ' '; ++at) ++column;
+            continue;
+        }
+        const std::size_t end = std::min(hint.find(KeyMark, at), hint.find(Gap, at));
+        const std::string_view words = hint.substr(at, end - at);
+        put(column, row, words, inKey ? LightRed : colour);
+        column += static_cast<int>(words.size());
+        at += words.size();
     }
 }

@@ -5,6 +5,8 @@
 #include "core/command_key.h"
 #include "core/entry_fields.h"
 #include "core/host_name.h"
+#include "core/key_hint.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
 #include "core/picture.h"
 #include "core/shown_text.h"
@@ -122,20 +124,64 @@ void drawHostName(std::string_view line) {
     put(FieldColumn, HostNameRow, cutInTheMiddle(aliasedHostName(name), FieldWidth + 4), Cyan);
 }
 
-// Shows the hit and waits for the whole key: true when it is ESC.
-bool showHit(std::string_view line) {
+constexpr std::string_view HitHint = "Press [~ESC~] to quit, or any other to search again.";
+
+// The search under way: the lines of KOLVE.DAT read so far, and the hit
+// shown.
+struct Search {
+    TextFile file;
+    const WithoutCase& searched;
+    std::string hit;
+    bool lineRead = false;  // the rest of the last line read is still to be passed over
+};
+
+void drawHit(Search& search) {
+    const std::string_view line = search.hit;
     putShown(FieldColumn, NameRow, line, NameColumn, static_cast<int>(NameLength));
     drawHostName(line);
     for (int row = 0; row < CommentRows; ++row)
         putShown(FieldColumn, FirstCommentRow + row, line,
                  CommentColumn + static_cast<std::size_t>(row * CommentWidth), CommentWidth);
-    put(PromptColumn, PromptRow, "Press [", LightMagenta);
-    put(PromptColumn + 7, PromptRow, "ESC", LightRed);
-    put(PromptColumn + 10, PromptRow, "] to quit, or any other to search again.", LightMagenta);
-    return readWholeKey().is(KeyEscape);
+    drawKeyHint(PromptColumn, PromptRow, HitHint, LightMagenta);
 }
 
+// A match lies within one line and anywhere in it, the header line and
+// every line's last character included; each line gives one hit at most.
+bool findNextHit(Search& search) {
+    if (search.lineRead && !textEof(search.file)) textSkipLine(search.file);
+    while (!textEof(search.file)) {
+        const std::string_view line = textRead(search.file, SearchLineLength);
+        search.lineRead = true;
+        if (search.searched.isIn(line)) {
+            search.hit = line;
+            return true;
+        }
+        if (!textEof(search.file)) textSkipLine(search.file);
+    }
+    return false;
+}
+
+ScreenAnswer quitSearch(Search&, KeyValue) {
+    return LeaveScreen;
+}
+
+ScreenAnswer searchAgain(Search& search, KeyValue) {
+    return findNextHit(search) ? RedrawScreen : LeaveScreen;
+}
+
+constexpr ScreenKeyRow<Search> HitKeys[] = {
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = quitSearch, .help = "end the search"},
+    {.keys = "Any other key",
+     .matches = anyKey,
+     .run = searchAgain,
+     .help = "the next comment that holds the word; after the last one the search ends"},
+};
+
 }  // namespace
+
+ScreenKeys searchKeys() {
+    return screenKeysOf<ScreenKeyRow<Search>>("F: find in the comments", HitKeys);
+}
 
 void searchDatabase() {
     drawSearchScreen();
@@ -145,24 +191,17 @@ void searchDatabase() {
     editTextField(SearchMaxLength, typed, FieldColumn, FieldRow, FieldCharacters::Text);
     Text<255> searchText = state.fieldText;
 
-    // A match lies within one line and anywhere in it, the header line and
-    // every line's last character included; each line gives one hit at most.
-    bool quit = searchText.empty();
-    bool found = false;
     const WithoutCase searched(searchText.view());
     state.databasePath = state.homeDirectory;
     state.databasePath += DatabaseFileName;
-    TextFile file;
-    textOpenRead(file, state.databasePath);
-    while (!quit && !textEof(file)) {
-        std::string_view line = textRead(file, SearchLineLength);
-        if (searched.isIn(line)) {
-            found = true;
-            quit = showHit(line);
-        }
-        if (!quit && !textEof(file)) textSkipLine(file);
+    Search search{{}, searched, {}, false};
+    textOpenRead(search.file, state.databasePath);
+    const bool found = !searchText.empty() && findNextHit(search);
+    if (found) {
+        drawHit(search);
+        runScreenLoop<Search>({.keys = HitKeys, .redraw = drawHit}, search);
     }
-    textClose(file);
+    textClose(search.file);
 
     if (!found) {
         put(PromptColumn, PromptRow, "String not found. Press any key to exit the search",

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/key_table.h"
+
 constexpr int DiskSetNameLength = 24;
 // K lists at most this many sets; a file that holds more says so, and its
 // later sets are still kept on every save.
@@ -65,5 +67,6 @@ std::string keepLastRunDrives();
 // empty and listed.
 std::vector<LeftEmpty> loadDiskSet(const DiskSet& set);
 
-// The K screen.
+// The K screen and its keys.
 void runDiskSets();
+ScreenKeys diskSetsKeys();

@@ -9,7 +9,9 @@
 #include "core/entry_fields.h"
 #include "core/host_name.h"
 #include "core/key_hint.h"
+#include "core/key_table.h"
 #include "core/launcher_state.h"
+#include "core/list_window.h"
 #include "core/shown_text.h"
 #include "launch/disk_sets.h"
 #include "platform/console/console.h"
@@ -29,16 +31,25 @@ constexpr int InsideColumn = BoxLeft + 2;
 constexpr int InsideWidth = BoxRight - BoxLeft - 3;
 constexpr int NameColumn = InsideColumn + 6;  // after "Name: "
 
+constexpr std::string_view KeysHint =
+    "~S~ave the drives as a set  ~Enter~ load it  ~D~elete it  ~Esc~ back";
+
+// A line of the message row and its colour.
+struct Message {
+    std::string text;
+    int colour = White;
+};
+
 // What the screen holds of KOLVE.SET: the sets in view, never the file.
 struct SetsView {
-    DiskSetPage page;                  // the sets from `top` on, a screenful
-    int chosen = 0;                    // index of the highlighted set
-    int top = 0;                       // index of the first visible one
+    DiskSetPage page;                  // the sets from list.top on, a screenful
+    ListWindow list;                   // over the sets of the file
     std::vector<LeftEmpty> leftEmpty;  // of the last load, shown with its set
+    Message message;                   // what the last key did
 };
 
 const DiskSet* chosenSet(const SetsView& view) {
-    const int at = view.chosen - view.top;
+    const int at = view.list.cursor - view.list.top;
     if (at < 0 || at >= static_cast<int>(view.page.sets.size())) return nullptr;
     return &view.page.sets[static_cast<std::size_t>(at)];
 }
@@ -47,14 +58,6 @@ void drawMessage(std::string_view line, int colour) {
     setTextColour(White);
     putBlanks(InsideColumn, MessageRow, InsideWidth);
     put(InsideColumn, MessageRow, line.substr(0, InsideWidth), colour);
-}
-
-void drawHint() {
-    drawKeyHints(InsideColumn, HintRow,
-                 {{"S", "ave the drives as a set  "},
-                  {"Enter", " load it  "},
-                  {"D", "elete it  "},
-                  {"Esc", " back"}});
 }
 
 // A drive that the last load left empty is shown in light red, with why
@@ -81,12 +84,11 @@ void drawDrives(const SetsView& view) {
 
 void drawList(const SetsView& view) {
     for (int r = 0; r < ListRows; ++r) {
-        const int index = view.top + r;
         const int row = FirstListRow + r;
         setTextColour(White);
         putBlanks(ListColumn, row, DiskSetNameLength + 2);
         if (r >= static_cast<int>(view.page.sets.size())) continue;
-        const bool chosen = index == view.chosen;
+        const bool chosen = listRowHighlighted(view.list, r);
         put(ListColumn, row, chosen ? "\xAF\xAF" : "  ", Cyan);
         put(ListColumn + 2, row,
             std::string_view(view.page.sets[static_cast<std::size_t>(r)].name)
@@ -96,43 +98,50 @@ void drawList(const SetsView& view) {
     drawDrives(view);
 }
 
+// The message row and the list: what a key changes.
+void drawChanges(SetsView& view) {
+    drawMessage(view.message.text, view.message.colour);
+    drawList(view);
+}
+
 // What the file itself has to say: why it cannot be read, that it holds
 // more than K lists, or that it holds nothing yet.
-void drawFileState(const SetsView& view) {
-    if (!view.page.problem.empty())
-        drawMessage(view.page.problem, LightRed);
-    else if (view.page.more)
-        drawMessage("KOLVE.SET holds more sets than K lists: the first " +
-                        std::to_string(MostListedSets) + " are shown",
-                    Yellow);
-    else if (view.page.total == 0)
-        drawMessage("No sets yet: S saves the eight drives as one", White);
+Message fileState(const SetsView& view) {
+    if (!view.page.problem.empty()) return {view.page.problem, LightRed};
+    if (view.page.more)
+        return {"KOLVE.SET holds more sets than K lists: the first " +
+                    std::to_string(MostListedSets) + " are shown",
+                Yellow};
+    if (view.page.total == 0) return {"No sets yet: S saves the eight drives as one", White};
+    return {};
 }
 
-void drawSetsBox(const SetsView& view) {
+constexpr FramedBox SetsBox{.left = BoxLeft,
+                            .top = BoxTop,
+                            .right = BoxRight,
+                            .bottom = BoxBottom,
+                            .title = "Disk Sets:",
+                            .blankInside = true};
+
+void drawSetsBox(SetsView& view) {
     setBackground(Black);
     clearWideColumns();
-    drawBox(BoxLeft, BoxTop, BoxRight, BoxBottom, SingleFrame, White);
-    put(BoxLeft + 3, BoxTop, "Disk Sets:", Yellow);
-    drawHint();
-    drawList(view);
-    drawFileState(view);
+    drawFramedBox(SetsBox);
+    drawKeyHint(InsideColumn, HintRow, KeysHint, White);
+    drawChanges(view);
 }
 
-// The screenful from `top` on, read afresh: another launcher may have
-// changed the file since.
+// The screenful from the window's top on, read afresh: another launcher may
+// have changed the file since.
 void readPage(SetsView& view, std::string_view find = {}) {
-    view.page = readDiskSetPage(view.top, ListRows, find);
+    view.page = readDiskSetPage(view.list.top, ListRows, find);
+    view.list.count = view.page.total;
 }
 
 void choose(SetsView& view, int index) {
-    const int last = view.page.total - 1;
-    view.chosen = std::clamp(index, 0, std::max(last, 0));
-    const int top = std::clamp(view.top, std::max(view.chosen - ListRows + 1, 0), view.chosen);
-    if (top != view.top) {
-        view.top = top;
-        readPage(view);
-    }
+    const int top = view.list.top;
+    highlightListEntry(view.list, entryInList(view.list, index));
+    if (view.list.top != top) readPage(view);
     view.leftEmpty.clear();
 }
 
@@ -140,10 +149,12 @@ void choose(SetsView& view, int index) {
 // now, or the same place in the list.
 void reread(SetsView& view, std::string_view highlight) {
     readPage(view, highlight);
-    choose(view, view.page.found >= 0 ? view.page.found : view.chosen);
+    choose(view, view.page.found >= 0 ? view.page.found : view.list.cursor);
 }
 
-void saveAsSet(SetsView& view) {
+// ---- The keys ------------------------------------------------------------------
+
+ScreenAnswer saveAsSet(SetsView& view, KeyValue) {
     drawMessage("Name:", White);
     setTextColour(LightMagenta);
     Text<255> typed;
@@ -152,73 +163,90 @@ void saveAsSet(SetsView& view) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
     if (name.empty()) {
-        drawMessage("", White);
-        return;
+        view.message = {};
+    } else if (std::string problem = saveDiskSet(name); !problem.empty()) {
+        view.message = {problem, LightRed};
+    } else {
+        reread(view, name);
+        view.message = {"Saved the eight drives as " + name, White};
     }
-    if (std::string problem = saveDiskSet(name); !problem.empty()) {
-        drawMessage(problem, LightRed);
-        return;
-    }
-    reread(view, name);
-    drawMessage("Saved the eight drives as " + name, White);
+    return RedrawScreen;
 }
 
-void loadChosen(SetsView& view) {
+ScreenAnswer loadChosen(SetsView& view, KeyValue) {
     const DiskSet* chosen = chosenSet(view);
-    if (!chosen) return;
+    if (!chosen) return KeepScreen;
     const DiskSet set = *chosen;
     view.leftEmpty = loadDiskSet(set);
     if (view.leftEmpty.empty())
-        drawMessage("Loaded " + set.name + " into the eight drives", White);
+        view.message = {"Loaded " + set.name + " into the eight drives", White};
     else
-        drawMessage("Loaded " + set.name + "; the drives in red are left empty", LightRed);
+        view.message = {"Loaded " + set.name + "; the drives in red are left empty", LightRed};
+    return RedrawScreen;
 }
 
-void deleteChosen(SetsView& view) {
+ScreenAnswer deleteChosen(SetsView& view, KeyValue) {
     const DiskSet* chosen = chosenSet(view);
-    if (!chosen) return;
+    if (!chosen) return KeepScreen;
     const std::string name = chosen->name;
     drawMessage("Delete " + name + "? (Y/N)", Yellow);
     if (!readWholeKey().is('Y')) {
-        drawMessage("", White);
-        return;
+        view.message = {};
+        return RedrawScreen;
     }
-    std::string problem = deleteDiskSet(view.chosen, name);
+    std::string problem = deleteDiskSet(view.list.cursor, name);
     reread(view, "");
-    if (problem.empty())
-        drawMessage("Deleted " + name, White);
-    else
-        drawMessage(problem, LightRed);
+    view.message = problem.empty() ? Message{"Deleted " + name, White} : Message{problem, LightRed};
+    return RedrawScreen;
 }
 
-// The cursor keys as the file list has them; true when the key was one.
-bool moveChoice(SetsView& view, const KeyValue& key) {
-    const int steps[] = {-1, 1, -(ListRows - 1), ListRows - 1, -1000000, 1000000};
-    const unsigned char scans[] = {ScanUp, ScanDown, ScanPgUp, ScanPgDn, ScanHome, ScanEnd};
-    for (int i = 0; i < 6; ++i) {
-        if (!key.isScan(scans[i])) continue;
-        choose(view, view.chosen + steps[i]);
-        return true;
-    }
-    return false;
+// The cursor keys as the file list has them; the row below says again what
+// the file has to say.
+ScreenAnswer moveChoice(SetsView& view, KeyValue key) {
+    ListMove move;
+    if (!listMoveOfKey(key, move)) return KeepScreen;
+    ListWindow moved = view.list;
+    moveList(moved, move);
+    choose(view, moved.cursor);
+    view.message = fileState(view);
+    return RedrawScreen;
 }
+
+ScreenAnswer back(SetsView&, KeyValue) {
+    return LeaveScreen;
+}
+
+constexpr ScreenKeyRow<SetsView> DiskSetsKeys[] = {
+    {.keys = "Esc", .matches = isKey<KeyEscape>, .run = back, .help = "back to the main screen"},
+    {.keys = "Up, Down, PgUp, PgDn, Home, End",
+     .matches = isListMoveKey,
+     .run = moveChoice,
+     .help = "move the highlight (PgUp, PgDn by 11 sets)"},
+    {.keys = "S",
+     .matches = isKey<'S'>,
+     .run = saveAsSet,
+     .help = "save the eight drives as a set: type its name, then Enter"},
+    {.keys = "Enter",
+     .matches = isKey<KeyEnter>,
+     .run = loadChosen,
+     .help = "load the highlighted set into the eight drives"},
+    {.keys = "D",
+     .matches = isKey<'D'>,
+     .run = deleteChosen,
+     .help = "delete the highlighted set, after Y"},
+};
 
 }  // namespace
 
+ScreenKeys diskSetsKeys() {
+    return screenKeysOf<ScreenKeyRow<SetsView>>("K: disk sets", DiskSetsKeys);
+}
+
 void runDiskSets() {
     SetsView view;
+    view.list = {.rows = ListRows};
     readPage(view);
+    view.message = fileState(view);
     drawSetsBox(view);
-    for (;;) {
-        const KeyValue key = readWholeKey();
-        if (key.is(KeyEscape)) return;
-        if (moveChoice(view, key)) {
-            drawMessage("", White);
-            drawFileState(view);
-        }
-        if (key.is('S')) saveAsSet(view);
-        if (key.is(KeyEnter)) loadChosen(view);
-        if (key.is('D')) deleteChosen(view);
-        drawList(view);
-    }
+    runScreenLoop<SetsView>({.keys = DiskSetsKeys, .redraw = drawChanges}, view);
 }

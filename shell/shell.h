@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "browser/browser.h"
 #include "core/key_table.h"
@@ -35,5 +36,7 @@ Reaction dispatchKey(KeyValue key);
 // From the key already read until Q or ESC.
 void runMainKeyLoop(KeyValue firstKey);
 
-// The H screen: every row of the two tables with its help.
+// The H screen: every row of the two tables with its help, then the keys of
+// every other screen, in the order they come here.
 void showHelpScreen();
+std::vector<ScreenKeys> otherScreensKeys();

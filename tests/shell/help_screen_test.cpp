@@ -101,6 +101,101 @@ TEST_F(HelpScreenTest, EveryKeyOfTheTablesIsOnTheHelpScreen) {
         EXPECT_NE(pagesShowing(pages, key, ""), 0) << key;
 }
 
+// The lines of the help's two columns in reading order: page after page,
+// the left column, then the right one.
+struct HelpColumnLine {
+    std::string text;
+    int colour;  // of its first cell
+};
+std::vector<HelpColumnLine> columnLines(const std::vector<ScreenModel>& pages) {
+    std::vector<HelpColumnLine> lines;
+    for (const ScreenModel& page : pages)
+        for (int start : {3, 41})
+            for (int row = FirstRow; row <= LastRow; ++row) {
+                std::string text;
+                for (int column = start; column < start + 37; ++column)
+                    text.push_back(static_cast<char>(page.at(column, row).ch));
+                lines.push_back({text, page.at(start, row).fg});
+            }
+    return lines;
+}
+
+// The main screen's keys come first, under its title, Q and Esc among them;
+// then each other screen's keys follow its heading, each key in light red
+// with its help beside it or, for a long list of keys, below.
+TEST_F(HelpScreenTest, EveryOtherScreensKeysStandUnderItsHeading) {
+    const std::vector<ScreenModel> pages = pagesOf(showHelpScreen);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(rowText(pages.front(), 1).substr(3, 24), "Keys of the Main Screen:");
+    EXPECT_NE(rowShowing(pages.front(), "Q, Esc", "leave"), 0) << "Q, Esc on the first page";
+    EXPECT_EQ(rowText(pages.back(), 1).substr(3, 26), "Keys of the Other Screens:");
+
+    const std::vector<HelpColumnLine> lines = columnLines(pages);
+    const std::vector<ScreenKeys> screens = otherScreensKeys();
+    std::size_t at = 0;
+    for (const ScreenKeys& screen : screens) {
+        SCOPED_TRACE(std::string(screen.heading));
+        EXPECT_LE(screen.heading.size(), 37u) << "wider than a column";
+        while (at < lines.size() &&
+               !(lines[at].text.rfind(screen.heading, 0) == 0 && lines[at].colour == Yellow))
+            ++at;
+        ASSERT_LT(at, lines.size()) << "no heading, or not after the screen before";
+        std::size_t next = at + 1;
+        for (const KeyRowFace& row : screen.rows) {
+            SCOPED_TRACE(std::string(row.keys));
+            const std::string_view firstWord = row.help.substr(0, row.help.find(' '));
+            while (next < lines.size() &&
+                   !(lines[next].text.rfind(row.keys, 0) == 0 && lines[next].colour == LightRed))
+                ++next;
+            ASSERT_LT(next, lines.size()) << "not on the help screen under its heading";
+            const std::string beside = lines[next].text.substr(row.keys.size());
+            const bool helpBeside = beside.rfind(" " + std::string(firstWord), 0) == 0;
+            const bool helpBelow =
+                next + 1 < lines.size() &&
+                lines[next + 1].text.rfind("  " + std::string(firstWord), 0) == 0;
+            EXPECT_TRUE(helpBeside || helpBelow) << lines[next].text;
+        }
+    }
+}
+
+// However the groups fall, a heading never stands alone at the foot of a
+// column, and a group that a column can hold is not broken: its keys all
+// stand under its heading.
+TEST_F(HelpScreenTest, AGroupStandsWholeUnderItsHeading) {
+    const std::vector<std::string> headings = {
+        "One:", "Two:", "Three:", "Four:", "Five:", "Six:", "Seven:", "Eight:", "Nine:", "Ten:"};
+    HelpPart part{"Keys of the Other Screens:", {}};
+    std::vector<int> sizes;
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        HelpGroup group{headings[i], {}};
+        for (std::size_t k = 0; k < 3 + i % 4; ++k)
+            group.lines.push_back(
+                {"K", k == 0 ? "does a thing whose words run on past the width of one column"
+                             : "does a thing"});
+        sizes.push_back(static_cast<int>(group.lines.size()));
+        part.groups.push_back(group);
+    }
+    const HelpPart parts[] = {part};
+    const std::vector<ScreenModel> pages = pagesOf([&] { showKeyHelp(parts); });
+    ASSERT_GE(pages.size(), 2u);
+    std::size_t found = 0;
+    for (const ScreenModel& page : pages)
+        for (int start : {3, 41})
+            for (int row = FirstRow; row <= LastRow; ++row) {
+                if (page.at(start, row).fg != Yellow || page.at(start, row).ch == ' ') continue;
+                ASSERT_LT(found, sizes.size());
+                int keys = 0;
+                for (int below = row + 1; below <= LastRow; ++below)
+                    if (page.at(start, below).ch == 'K' && page.at(start, below).fg == LightRed)
+                        ++keys;
+                    else if (page.at(start, below).ch != ' ')
+                        break;
+                EXPECT_EQ(keys, sizes[found]) << headings[found];
+                ++found;
+            }
+    EXPECT_EQ(found, headings.size());
+}
+
 TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
     // On the last page, as on the only one: F1 there returns.
     const std::size_t pages = pagesOf(showHelpScreen).size();
@@ -109,7 +204,7 @@ TEST_F(HelpScreenTest, AnyKeyReturnsAndTheScreenIsInTheMainScreensColours) {
     showHelpScreen();
     EXPECT_TRUE(console().keys.empty());
     EXPECT_CELLS(1, 1, "\xDA\xC4\xC4", White, Black);
-    EXPECT_CELLS(4, 1, "Keys of the Main Screen:", Yellow, Black);
+    EXPECT_CELLS(4, 1, "Keys of the Other Screens:", Yellow, Black);
     EXPECT_CELLS(79, 25, "\xD9", White, Black);
     EXPECT_CELLS(28, 25, " Press any key to return ", Yellow, Black);
     EXPECT_EQ(cell(80, 1).ch, ' ');

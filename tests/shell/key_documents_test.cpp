@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/command_key.h"
+#include "core/key_table.h"
 #include "platform/console/keyboard.h"
 #include "shell/shell.h"
 
@@ -34,9 +35,9 @@ std::string contents(const fs::path& path) {
 // A key as both documents name it.
 std::string keyName(KeyValue key) {
     if (key.extended) {
-        const std::map<unsigned char, std::string> named = {{ScanUp, "Up"},     {ScanDown, "Down"},
-                                                            {ScanPgUp, "PgUp"}, {ScanPgDn, "PgDn"},
-                                                            {ScanHome, "Home"}, {ScanEnd, "End"}};
+        const std::map<unsigned char, std::string> named = {
+            {ScanUp, "Up"},     {ScanDown, "Down"}, {ScanPgUp, "PgUp"}, {ScanPgDn, "PgDn"},
+            {ScanHome, "Home"}, {ScanEnd, "End"},   {ScanLeft, "Left"}, {ScanRight, "Right"}};
         if (named.count(key.scan)) return named.at(key.scan);
         if (key.scan >= ScanF1 && key.scan <= ScanF10)
             return "F" + std::to_string(key.scan - ScanF1 + 1);
@@ -45,6 +46,7 @@ std::string keyName(KeyValue key) {
         return "extended " + std::to_string(key.scan);
     }
     if (key.ch == KeyEnter) return "Enter";
+    if (key.ch == KeyBackspace) return "Backspace";
     if (key.ch == KeyEscape) return "Esc";
     if (key.ch == KeyPound) return "\xC2\xA3";  // £, as UTF-8
     if (key.ch > ' ' && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
@@ -157,6 +159,121 @@ std::vector<std::string> mismatches(const std::vector<std::string>& documented,
     return wrong;
 }
 
+// ---- The other screens -----------------------------------------------------------
+
+// A row that takes every key is named so in the documents, and one that
+// takes what is typed (every letter among it) as "Characters".
+constexpr std::string_view AnyOtherKey = "Any other key";
+constexpr std::string_view Characters = "Characters";
+
+std::vector<KeyValue> everyKeyValue() {
+    std::vector<KeyValue> keys;
+    for (int kind = 0; kind < 2; ++kind)
+        for (int code = 0; code <= 255; ++code) {
+            const auto c = static_cast<unsigned char>(code);
+            keys.push_back(kind ? extendedKey(c) : characterKey(c));
+        }
+    return keys;
+}
+
+std::set<std::string> screenTableKeys(const ScreenKeys& screen) {
+    std::set<std::string> keys;
+    for (const KeyRowFace& row : screen.rows) {
+        bool every = true, letters = true;
+        for (KeyValue key : everyKeyValue()) every = every && row.matches(key);
+        for (unsigned char c = 'A'; c <= 'Z'; ++c)
+            letters = letters && row.matches(characterKey(c));
+        if (every || letters) {
+            keys.emplace(every ? AnyOtherKey : Characters);
+            continue;
+        }
+        for (KeyValue key : everyKeyValue())
+            if (row.matches(key)) keys.insert(keyName(key));
+    }
+    return keys;
+}
+
+// The screen a heading names: its words before the colon.
+std::string screenName(std::string_view heading) {
+    std::string name(heading.substr(0, heading.find(':')));
+    std::erase(name, '`');
+    std::erase(name, '"');
+    return name;
+}
+
+std::vector<std::string> screenKeysNamed(std::string_view entry) {
+    if (entry == AnyOtherKey || entry == Characters) return {std::string(entry)};
+    return keysNamed(entry);
+}
+
+// The rows of the README's table under "### Keys of the other screens", by
+// the screen in their first cell.
+std::map<std::string, std::vector<std::string>> readmeScreenKeys(const std::string& readme) {
+    std::map<std::string, std::vector<std::string>> keys;
+    const std::size_t start = readme.find("\n### Keys of the other screens\n");
+    if (start == std::string::npos) return keys;
+    std::istringstream lines(readme.substr(start + 1));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    bool inTable = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("| ", 0) != 0) {
+            if (inTable) break;
+            continue;
+        }
+        inTable = true;
+        std::vector<std::string> cells;
+        for (std::size_t at = 2; at < line.size();) {
+            const std::size_t end = line.find(" | ", at);
+            cells.push_back(
+                line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? line.size() : end + 3;
+        }
+        if (cells.size() < 3 || cells[0] == "Screen" || cells[0].rfind("---", 0) == 0) continue;
+        for (const std::string& key : screenKeysNamed(cells[1]))
+            keys[screenName(cells[0])].push_back(key);
+    }
+    return keys;
+}
+
+// The tag lines of the items under each subsection of the manual page's
+// KEYS OF THE OTHER SCREENS, by the screen its title names.
+std::map<std::string, std::vector<std::string>> manualPageScreenKeys(const std::string& page) {
+    std::map<std::string, std::vector<std::string>> keys;
+    const std::size_t start = page.find("\n.SH \"KEYS OF THE OTHER SCREENS\"\n");
+    if (start == std::string::npos) return keys;
+    const std::size_t end = page.find("\n.SH ", start + 1);
+    std::istringstream lines(page.substr(start, end - start));
+    std::string screen;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".SS ", 0) == 0) screen = screenName(line.substr(4));
+        if (line != ".TP" || !std::getline(lines, line)) continue;
+        for (const std::string& key : screenKeysNamed(line.substr(line.find(' ') + 1)))
+            keys[screen].push_back(key);
+    }
+    return keys;
+}
+
+// What a document gets wrong against the other screens' tables, one line
+// each, named by the screen.
+std::vector<std::string> screenMismatches(
+    const std::map<std::string, std::vector<std::string>>& documented) {
+    std::vector<std::string> wrong;
+    std::set<std::string> names;
+    for (const ScreenKeys& screen : otherScreensKeys()) {
+        const std::string name = screenName(screen.heading);
+        names.insert(name);
+        const auto found = documented.find(name);
+        const std::vector<std::string> none;
+        for (const std::string& line :
+             mismatches(found == documented.end() ? none : found->second, screenTableKeys(screen)))
+            wrong.push_back(name + ": " + line);
+    }
+    for (const auto& [name, keys] : documented)
+        if (!names.count(name)) wrong.push_back(name + ": no such screen");
+    return wrong;
+}
+
 std::string withoutLine(std::string text, std::string_view line) {
     const std::size_t at = text.find(line);
     if (at != std::string::npos) text.erase(at, line.size());
@@ -196,4 +313,40 @@ TEST(KeyDocumentsTest, AKeyMissingFromADocumentOrOneTooManyIsNamed) {
     EXPECT_EQ(mismatches(manualPageKeys(page), taken),
               (std::vector<std::string>{"B is taken by a row but not described",
                                         "W is described but no row takes it"}));
+}
+
+TEST(KeyDocumentsTest, TheReadmeDescribesEveryKeyOfEveryOtherScreenOnce) {
+    const std::map<std::string, std::vector<std::string>> documented =
+        readmeScreenKeys(contents(Readme));
+    ASSERT_GE(documented.size(), 9u);
+    EXPECT_EQ(screenMismatches(documented), std::vector<std::string>{});
+}
+
+TEST(KeyDocumentsTest, TheManualPageDescribesEveryKeyOfEveryOtherScreenOnce) {
+    const std::map<std::string, std::vector<std::string>> documented =
+        manualPageScreenKeys(contents(ManualPage));
+    ASSERT_GE(documented.size(), 9u);
+    EXPECT_EQ(screenMismatches(documented), std::vector<std::string>{});
+}
+
+// The check itself: a screen's key left out, a key no row of that screen
+// takes, and a screen the program does not have are each named.
+TEST(KeyDocumentsTest, AScreensKeyMissingOrOneTooManyIsNamed) {
+    std::string readme =
+        withoutLine(contents(Readme), "| `K` | `D` | delete the highlighted set, after a `Y` |\n");
+    const std::size_t save = readme.find("| `K` | `S` |");
+    ASSERT_NE(save, std::string::npos);
+    readme.insert(save, "| `K` | `W` | something |\n| `Q` | Esc | back |\n");
+    EXPECT_EQ(
+        screenMismatches(readmeScreenKeys(readme)),
+        (std::vector<std::string>{"K: D is taken by a row but not described",
+                                  "K: W is described but no row takes it", "Q: no such screen"}));
+
+    std::string page = contents(ManualPage);
+    const std::size_t any = page.find(".B Any other key\n");
+    ASSERT_NE(any, std::string::npos);
+    page.replace(any, 16, ".B Backspace");
+    EXPECT_EQ(screenMismatches(manualPageScreenKeys(page)),
+              (std::vector<std::string>{"F: Any other key is taken by a row but not described",
+                                        "F: Backspace is described but no row takes it"}));
 }

@@ -183,3 +183,37 @@ TEST_F(KeyTableTest, TheKeyReadIsKeptInTheRecordWithTheAtSignForAnExtendedKey) {
     EXPECT_EQ(state.lastKey, '@');
     EXPECT_EQ(state.lastScan, 0);
 }
+
+namespace {
+
+bool takesEveryKey(const KeyRowFace& row) {
+    for (KeyValue key : everyKey())
+        if (!row.matches(key)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Every screen of its own has its table, and in it, too, a row for a key
+// that an earlier row takes would never act. A row for any key at all
+// stands last, for the keys the rows before it leave.
+TEST(OtherScreensKeysTest, NoTwoRowsOfAScreenTakeTheSameKey) {
+    const std::vector<ScreenKeys> screens = otherScreensKeys();
+    EXPECT_GE(screens.size(), 9u);
+    for (const ScreenKeys& screen : screens) {
+        SCOPED_TRACE(std::string(screen.heading));
+        ASSERT_FALSE(screen.rows.empty());
+        for (std::size_t i = 0; i < screen.rows.size(); ++i) {
+            EXPECT_FALSE(screen.rows[i].help.empty()) << screen.rows[i].keys;
+            if (takesEveryKey(screen.rows[i])) {
+                EXPECT_EQ(i + 1, screen.rows.size()) << screen.rows[i].keys << " is not last";
+            }
+        }
+        for (KeyValue key : everyKey()) {
+            std::vector<std::string> takers;
+            for (const KeyRowFace& row : screen.rows)
+                if (!takesEveryKey(row) && row.matches(key)) takers.emplace_back(row.keys);
+            EXPECT_LE(takers.size(), 1u) << named(key);
+        }
+    }
+}
