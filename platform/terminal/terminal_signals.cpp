@@ -68,9 +68,10 @@ void handle(int sig) {
             suspend = 1;
             break;
         case SIGABRT:
-            // A crash on the way out: at least the terminal is left usable.
+            // A crash (abort) or a kill from outside: the terminal is given
+            // back and the launcher ends by the signal either way.
             if (screenActive) restoreTerminal();
-            break;
+            endBy(sig);
         default:
             if (!screenActive && (sig == SIGINT || sig == SIGQUIT)) break;
             if (termination != 0 && screenActive && !waiting) {

@@ -141,9 +141,9 @@ TEST_F(FieldSignalTest, ASignalInAnOpenFieldEndsSaneWithNothingStored) {
 // but gives the terminal back first. Before, each of these left the
 // terminal raw, without echo, in the alternate screen, the cursor hidden.
 TEST_F(FieldSignalTest, EveryFatalSignalEndsWithTheTerminalGivenBack) {
-    const int signals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,      SIGTRAP, SIGSYS,
-                           SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,     SIGPROF, SIGVTALRM,
-                           SIGPIPE, SIGIO,   SIGPWR,  SIGRTMIN + 2};
+    const int signals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,       SIGTRAP, SIGSYS,
+                           SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,      SIGPROF, SIGVTALRM,
+                           SIGPIPE, SIGIO,   SIGPWR,  SIGRTMIN + 2, SIGABRT};
     write("KOLVE.CFG", defaultConfiguration());
     write("KOLVE.DAT", header());
     // No core files; and a sanitizer's own handlers, which would end the
@@ -192,8 +192,7 @@ TEST_F(FieldSignalTest, AFileSizeLimitLeavesTheLauncherRunningAndNothingBehind) 
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitFor("Name: FSIZE.ATR")) << pane.screen();
     pane.keys("Enter");
-    EXPECT_TRUE(pane.waitFor("Write failed (File too large): nothing made"))
-        << pane.screen();
+    EXPECT_TRUE(pane.waitFor("Write failed (File too large): nothing made")) << pane.screen();
     pane.keys("Escape");
     ASSERT_TRUE(pane.waitFor("Files:")) << pane.screen();
     pane.literal("q");
