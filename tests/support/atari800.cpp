@@ -175,7 +175,7 @@ bool readAtari800State(int pid, Atari800State& state, std::string& why) {
         {"SIO_drive_status", "SIO_filename", "Atari800_machine_type", "MEMORY_ram_size",
          "Atari800_os_version", "Atari800_disable_basic", "MEMORY_have_basic",
          "ESC_enable_sio_patch", "Sound_enabled", "Devices_enable_r_patch",
-         "RDevice_serial_enabled", "RDevice_serial_device"},
+         "RDevice_serial_enabled", "RDevice_serial_device", "Atari800_nframes"},
         why);
     if (!memory.ok()) return false;
     int statuses[8] = {};
@@ -192,6 +192,7 @@ bool readAtari800State(int pid, Atari800State& state, std::string& why) {
     state.sioPatch = memory.integer("ESC_enable_sio_patch") != 0;
     state.soundEnabled = memory.integer("Sound_enabled") != 0;
     state.rDevice = memory.integer("Devices_enable_r_patch") != 0;
+    state.framesRun = memory.integer("Atari800_nframes");
     state.rSerialDevice = memory.integer("RDevice_serial_enabled") != 0
                               ? memory.text("RDevice_serial_device", 0)
                               : std::string();

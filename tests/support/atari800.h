@@ -34,6 +34,9 @@ struct Atari800State {
     bool soundEnabled = false;
     bool rDevice = false;       // the R: device is patched in
     std::string rSerialDevice;  // the host serial device it uses, empty for none
+    // Frames emulated so far: above 0 once the emulator has finished starting
+    // (its sound flag, for one, is settled only at the end of that).
+    int framesRun = 0;
 };
 constexpr int DriveOff = 0, DriveNoDisk = 1, DriveReadOnly = 2, DriveReadWrite = 3;
 constexpr int MachineAtari800 = 0, MachineXlXe = 1;

@@ -93,8 +93,10 @@ class Atari800EmulatorTest : public TerminalTest {
         const int ancestor = std::stoi(pane.value("#{pane_pid}"));
         for (int i = 0; i < 200; ++i) {
             const int pid = atari800Below(ancestor, emulator);
+            // Read once it runs frames: until then it is still starting, and
+            // some of what it was given (sound) is not yet in place.
             if (pid != 0 && readAtari800State(pid, state, why) &&
-                state.driveStatus[lastDrive - 1] != DriveOff)
+                state.driveStatus[lastDrive - 1] != DriveOff && state.framesRun > 0)
                 return pid;
             if (pid != 0 && !why.empty() && i > 40) return pid;  // its memory cannot be read
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
