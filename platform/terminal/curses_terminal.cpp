@@ -4,9 +4,13 @@
 #include "platform/terminal/curses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/terminal/terminal_base.h"
 #include "platform/terminal/terminal_charset.h"
@@ -25,13 +29,47 @@ std::string capability(const char* name) {
     return value;
 }
 
+// The stream curses writes to: a second descriptor of the terminal, or the
+// terminal's own stream where none can be had.
+class CursesOutput {
+  public:
+    explicit CursesOutput(FILE* terminal) : terminal_(terminal) {
+        int copy = fcntl(fileno(terminal), F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return;
+        own_ = fdopen(copy, "w");
+        if (own_ == nullptr) close(copy);
+    }
+    CursesOutput(CursesOutput&& other) noexcept
+        : terminal_(other.terminal_), own_(std::exchange(other.own_, nullptr)) {}
+    CursesOutput(const CursesOutput&) = delete;
+    CursesOutput& operator=(const CursesOutput&) = delete;
+    CursesOutput& operator=(CursesOutput&&) = delete;
+    ~CursesOutput() {
+        if (own_) std::fclose(own_);
+    }
+    FILE* file() const { return own_ ? own_ : terminal_; }
+    // What curses has not written yet goes nowhere.
+    void silence() {
+        if (!own_) return;
+        int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        dup2(nowhere, fileno(own_));
+        close(nowhere);
+    }
+
+  private:
+    FILE* terminal_;
+    FILE* own_ = nullptr;
+};
+
 class CursesTerminal final : public TerminalBase {
   public:
-    CursesTerminal(SCREEN* screen, FILE* input, FILE* output, const TerminalCharset& charset,
-                   const termios* shellModes)
-        : TerminalBase(input, output, charset, inputModesReset(),
+    CursesTerminal(SCREEN* screen, CursesOutput output, FILE* input, FILE* terminal,
+                   const TerminalCharset& charset, const termios* shellModes)
+        : TerminalBase(input, terminal, charset, inputModesReset(),
                        charset.utf8 ? std::nullopt : std::optional(normalScreenCellTexts(charset))),
-          screen_(screen) {
+          screen_(screen),
+          output_(std::move(output)) {
         setUpModes(shellModes);
         setUpColours();
         begin(LINES, COLS);
@@ -130,6 +168,7 @@ class CursesTerminal final : public TerminalBase {
     bool eightColours() const override { return eightColours_; }
 
     SCREEN* screen_;
+    CursesOutput output_;  // after the screen, which writes to it until it is gone
     bool colour_ = false;
     bool eightColours_ = true;
 };
@@ -139,26 +178,41 @@ class CursesTerminal final : public TerminalBase {
 std::unique_ptr<ConsoleBackend> makeCursesTerminal(FILE* input, FILE* output, const char* termType,
                                                    std::string* problem) {
     if (terminalBackendExists()) return nullptr;
-    std::string missing = missingCapability(termType, fileno(output));
-    if (!missing.empty()) {
-        if (problem) *problem = missing;
-        return nullptr;
-    }
     TerminalCharset charset = chooseTerminalCharset();
     termios shellModes;
     bool haveModes = tcgetattr(fileno(output), &shellModes) == 0;
+    // curses writes to the terminal through a descriptor of its own, so that
+    // what it has ready to send can be thrown away when the terminal is
+    // refused below: it then hears nothing at all.
+    CursesOutput cursesOutput(output);
     terminal_signals::install();
     // The window's size is taken from the terminal by the base itself,
     // bounded; curses would make a screen of any size the kernel reports.
     use_env(FALSE);
-    SCREEN* screen = newterm(termType, output, input);
-    if (screen == nullptr && termType == nullptr) screen = newterm("xterm", output, input);
+    // The terminal's entry is read once, here; what it lacks is asked of it
+    // before the first update, which is the first time curses writes.
+    SCREEN* screen = newterm(termType, cursesOutput.file(), input);
+    std::string missing;
+    // Where curses cannot start (an unknown type, or one without a size of
+    // its own where the window tells none), the entry itself is asked.
+    if (screen == nullptr) missing = missingCapabilityOfType(termType, fileno(output));
+    if (screen == nullptr && missing.empty() && termType == nullptr)
+        screen = newterm("xterm", cursesOutput.file(), input);
     if (screen == nullptr) {
         terminal_signals::uninstall();
-        if (problem) *problem = "the terminal library cannot start on this terminal";
+        if (problem)
+            *problem =
+                missing.empty() ? "the terminal library cannot start on this terminal" : missing;
         return nullptr;
     }
     set_term(screen);
-    return std::make_unique<CursesTerminal>(screen, input, output, charset,
+    if (missing = missingCapability(termType); !missing.empty()) {
+        cursesOutput.silence();
+        delscreen(screen);
+        terminal_signals::uninstall();
+        if (problem) *problem = missing;
+        return nullptr;
+    }
+    return std::make_unique<CursesTerminal>(screen, std::move(cursesOutput), input, output, charset,
                                             haveModes ? &shellModes : nullptr);
 }

@@ -24,17 +24,20 @@ std::string stringCapability(const char* name) {
 
 }  // namespace
 
-std::string missingCapability(const char* termType, int fd) {
-    int status = 0;
-    if (setupterm(termType, fd, &status) != OK) return {};
+std::string missingCapability(const char* termType) {
     const char* name = termType ? termType : std::getenv("TERM");
     std::string quoted = std::string("\"") + (name ? name : "") + "\"";
-    std::string problem;
-    if (tigetflag("hc") > 0)
-        problem = "the terminal type " + quoted + " is a hardcopy terminal";
-    else if (stringCapability("cup").empty())
-        problem = "the terminal type " + quoted +
-                  " cannot place the cursor (its terminfo entry has no cup)";
+    if (tigetflag("hc") > 0) return "the terminal type " + quoted + " is a hardcopy terminal";
+    if (stringCapability("cup").empty())
+        return "the terminal type " + quoted +
+               " cannot place the cursor (its terminfo entry has no cup)";
+    return {};
+}
+
+std::string missingCapabilityOfType(const char* termType, int fd) {
+    int status = 0;
+    if (setupterm(termType, fd, &status) != OK) return {};
+    std::string problem = missingCapability(termType);
     del_curterm(cur_term);
     return problem;
 }

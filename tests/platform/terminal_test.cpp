@@ -1,6 +1,7 @@
 // The terminal backend over a pipe and a file: keys go in through the pipe,
 // what the terminal would receive is read back from the file.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -210,6 +212,50 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsWritten) 
     fstat(fileno(output), &info);
     EXPECT_EQ(info.st_size, 0);
     std::fclose(output);
+}
+
+// On a window that tells its size curses starts, and has its first bytes
+// ready (the full screen, the scroll region) before the type is found
+// wanting: none of them reaches the window. The type is an xterm without
+// cup, compiled into the test's own folder.
+TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
+    {
+        std::FILE* source = std::fopen("nocup.src", "w");
+        ASSERT_NE(source, nullptr);
+        std::fputs("xterm-nocup|xterm without cup,\n\tcup@, use=xterm-256color,\n", source);
+        std::fclose(source);
+    }
+    ProgramRun compiled =
+        runProgram("/usr/bin/tic", {"tic", "-x", "-o", "terminfo", "nocup.src"}, ".", {});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    const char* before = std::getenv("TERMINFO");
+    const std::string kept = before ? before : "";
+    setenv("TERMINFO", "terminfo", 1);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    FILE* output = fdopen(slave, "w");
+    std::string problem;
+    EXPECT_EQ(makeTerminalBackend(stdin, output, "xterm-nocup", &problem), nullptr);
+    EXPECT_NE(problem.find("\"xterm-nocup\" cannot place the cursor"), std::string::npos)
+        << problem;
+    std::fclose(output);
+    if (before)
+        setenv("TERMINFO", kept.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
+    pollfd ready{master, POLLIN, 0};
+    std::string sent;
+    char buffer[256];
+    while (poll(&ready, 1, 100) > 0) {
+        ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        sent.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    EXPECT_EQ(sent, "");
 }
 
 // The backend on a pseudo-terminal of a given size; what it sends is
