@@ -132,16 +132,27 @@ class CursesTerminal final : public TerminalBase {
     void setScreenSize(int rows, int columns) override { resize_term(rows, columns); }
     void eraseScreen() override { werase(stdscr); }
 
-    void putCell(int row, int column, const Cell& cell) override {
+    // The cells' curses characters go in with one call; a cell like the one
+    // before it takes that one's character as it is.
+    void putCells(int row, int column, const Cell* cells, int count) override {
+        cchar_t drawn[MaxScreenColumns];
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 && cells[i] == cells[i - 1])
+                drawn[i] = drawn[i - 1];
+            else
+                setCursesCell(drawn[i], cells[i]);
+        }
+        mvwadd_wchnstr(stdscr, row, column, drawn, count);
+    }
+
+    void setCursesCell(cchar_t& drawn, const Cell& cell) const {
         const CellGlyph& glyph = charset().glyphs[cell.ch];
         wchar_t text[2] = {glyph.character, 0};
         attr_t attributes = glyph.lineDrawing ? A_ALTCHARSET : A_NORMAL;
         bool bright = (cell.fg & 8) != 0;
         if (bright && (eightColours_ || !colour_)) attributes |= A_BOLD;
         short pair = colour_ ? static_cast<short>(pairFor(cell.fg & 15, cell.bg == Blue)) : 0;
-        cchar_t cc;
-        setcchar(&cc, text, attributes, pair, nullptr);
-        mvwadd_wchnstr(stdscr, row, column, &cc, 1);
+        setcchar(&drawn, text, attributes, pair, nullptr);
     }
 
     void placeCursor(bool visible, int row, int column) override {

@@ -138,16 +138,26 @@ void TerminalBase::show(const ScreenModel& screen) {
         return;
     }
     // Cells the screen does not have yet (a window just made wider) are
-    // shown blank until it is drawn at its new width.
+    // shown blank until it is drawn at its new width. Each run of changed
+    // cells in a row is drawn at once.
     const Cell blank;
-    for (int r = 0; r < ScreenRows; ++r)
-        for (int c = 0; c < shownColumns_; ++c) {
-            const Cell& cell = c < screen.columns ? screen.at(c + 1, r + 1) : blank;
-            Cell& shown = shown_[static_cast<std::size_t>(r * shownColumns_ + c)];
-            if (!repaintAll_ && shown == cell) continue;
-            putCell(r, c, cell);
-            shown = cell;
+    for (int r = 0; r < ScreenRows; ++r) {
+        Cell* row = shown_.data() + static_cast<std::size_t>(r * shownColumns_);
+        int run = -1;  // where the run of changed cells began
+        for (int c = 0; c <= shownColumns_; ++c) {
+            bool changed = false;
+            if (c < shownColumns_) {
+                const Cell& cell = c < screen.columns ? screen.at(c + 1, r + 1) : blank;
+                changed = repaintAll_ || row[c] != cell;
+                if (changed) row[c] = cell;
+            }
+            if (changed && run < 0) run = c;
+            if (!changed && run >= 0) {
+                putCells(r, run, row + run, c - run);
+                run = -1;
+            }
         }
+    }
     placeCursor(screen.cursorShape != CursorHidden, screen.row - 1, screen.column - 1);
     update(repaintAll_);
     repaintAll_ = false;

@@ -63,8 +63,9 @@ class TerminalBase : public ConsoleBackend {
     virtual void setScreenSize(int rows, int columns) = 0;
     // Blanks every cell drawn so far.
     virtual void eraseScreen() = 0;
-    // One cell, at row and column from 0.
-    virtual void putCell(int row, int column, const Cell& cell) = 0;
+    // `count` cells side by side in one row, the first at row and column
+    // from 0.
+    virtual void putCells(int row, int column, const Cell* cells, int count) = 0;
     virtual void placeCursor(bool visible, int row, int column) = 0;
     // Sends what was put since the last update; `wholeScreen` when every
     // cell must go out again, not only those that changed.

@@ -46,8 +46,8 @@ class RecordingTerminal final : public TerminalBase {
         steps.push_back("size " + std::to_string(rows) + "x" + std::to_string(columns));
     }
     void eraseScreen() override { steps.push_back("erase"); }
-    void putCell(int row, int column, const Cell& cell) override {
-        cells.push_back({row, column, cell.ch});
+    void putCells(int row, int column, const Cell* run, int count) override {
+        for (int i = 0; i < count; ++i) cells.push_back({row, column + i, run[i].ch});
     }
     void placeCursor(bool visible, int row, int column) override {
         cursorVisible = visible;
