@@ -34,6 +34,7 @@ constexpr int MostFatal = FirstRealTime + 64;
 int fatalSignal[MostFatal];
 struct sigaction beforeFatal[MostFatal];
 int fatalCount = 0;
+bool fatalInstalled = false;
 struct sigaction beforeFileSize;
 
 // A stack of its own for the handler, so that a stack overflow (SIGSEGV)
@@ -118,13 +119,25 @@ void handleFatal(int sig, siginfo_t* info, void*) {
     _exit(128 + sig);
 }
 
+// Sets the signal's action; the first time, also learns the one before it
+// (in one call). One that was ignored stays ignored: the caller blocks the
+// signals meanwhile, so that none can meet the action for a moment.
+// False when the signal keeps its ignored state.
+bool takeSignal(int sig, const struct sigaction& action, bool first, struct sigaction& previous) {
+    sigaction(sig, &action, first ? &previous : nullptr);
+    if (previous.sa_handler != SIG_IGN) return true;
+    sigaction(sig, &previous, nullptr);
+    return false;
+}
+
 void installFatal() {
+    // What was there before is learnt again after each uninstall.
+    const bool first = !fatalInstalled;
+    fatalInstalled = true;
     if (fatalCount == 0) {
         for (int sig : fatal) fatalSignal[fatalCount++] = sig;
         for (int sig = SIGRTMIN; sig <= SIGRTMAX && fatalCount < MostFatal; ++sig)
             fatalSignal[fatalCount++] = sig;
-        for (int i = 0; i < fatalCount; ++i) sigaction(fatalSignal[i], nullptr, &beforeFatal[i]);
-        sigaction(SIGXFSZ, nullptr, &beforeFileSize);
     }
     stack_t current;
     if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
@@ -134,24 +147,30 @@ void installFatal() {
         own.ss_flags = 0;
         sigaltstack(&own, nullptr);
     }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = handleFatal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    // Ignored by whoever started the launcher: stays ignored.
     for (int i = 0; i < fatalCount; ++i) {
-        // Ignored by whoever started the launcher: stays ignored.
-        if (beforeFatal[i].sa_handler == SIG_IGN) continue;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_sigaction = handleFatal;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
-        sigaction(fatalSignal[i], &action, nullptr);
+        if (!first && beforeFatal[i].sa_handler == SIG_IGN) continue;
+        takeSignal(fatalSignal[i], action, first, beforeFatal[i]);
     }
     // A write past the file-size limit (ulimit -f) then fails with EFBIG,
     // which every writer reports, instead of ending the program unseen.
-    signal(SIGXFSZ, SIG_IGN);
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, first ? &beforeFileSize : nullptr);
 }
 
 void uninstallFatal() {
+    if (!fatalInstalled) return;
     for (int i = 0; i < fatalCount; ++i) sigaction(fatalSignal[i], &beforeFatal[i], nullptr);
-    if (fatalCount > 0) sigaction(SIGXFSZ, &beforeFileSize, nullptr);
+    sigaction(SIGXFSZ, &beforeFileSize, nullptr);
+    fatalInstalled = false;
 }
 
 void setHandler(int sig, void (*handler)(int), int flags) {
@@ -178,20 +197,27 @@ void install() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
-    if (!installed) {
-        for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i)
-            sigaction(caught[i], nullptr, &before[i]);
-        installed = true;
-    }
+    // Each action is set and the one before it learnt in one call, with
+    // every signal held back until all are in place.
+    sigset_t all, mask;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &mask);
+    const bool first = !installed;
     for (std::size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i) {
         int sig = caught[i];
         // A signal ignored by whoever started the launcher (nohup, a
         // background job) stays ignored.
-        if (before[i].sa_handler == SIG_IGN) continue;
-        setHandler(sig, handle, sig == SIGABRT ? SA_RESETHAND : SA_RESTART);
-        if (sig == SIGTSTP) handlesStop = true;
+        if (!first && before[i].sa_handler == SIG_IGN) continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = handle;
+        action.sa_flags = sig == SIGABRT ? SA_RESETHAND : SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        if (takeSignal(sig, action, first, before[i]) && sig == SIGTSTP) handlesStop = true;
     }
+    installed = true;
     installFatal();
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     screenActive = 1;
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -212,6 +213,38 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsWritten) 
     fstat(fileno(output), &info);
     EXPECT_EQ(info.st_size, 0);
     std::fclose(output);
+}
+
+// What the shell left ignored (nohup's SIGHUP, a SIGPIPE) stays ignored
+// while the launcher has the terminal; the others are its own until it
+// gives the terminal back, and then as they were.
+TEST(TerminalSignals, IgnoredOnesStayIgnoredAndTheOthersComeBack) {
+    auto handlerOf = [](int sig) {
+        struct sigaction now;
+        sigaction(sig, nullptr, &now);
+        return now.sa_handler;
+    };
+    const int ignored[] = {SIGHUP, SIGPIPE, SIGUSR1};
+    const int taken[] = {SIGTERM, SIGUSR2, SIGWINCH};
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    for (int sig : taken) signal(sig, SIG_DFL);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* input = fdopen(fds[0], "r");
+    FILE* output = std::tmpfile();
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    auto backend = makeTerminalBackend(input, output, "xterm-256color");
+    ASSERT_NE(backend, nullptr);
+    for (int sig : ignored) EXPECT_EQ(handlerOf(sig), SIG_IGN) << strsignal(sig);
+    for (int sig : taken) EXPECT_NE(handlerOf(sig), SIG_DFL) << strsignal(sig);
+    backend.reset();
+    for (int sig : ignored) EXPECT_EQ(handlerOf(sig), SIG_IGN) << strsignal(sig);
+    for (int sig : taken) EXPECT_EQ(handlerOf(sig), SIG_DFL) << strsignal(sig);
+    for (int sig : ignored) signal(sig, SIG_DFL);
+    std::fclose(input);
+    std::fclose(output);
+    close(fds[1]);
 }
 
 // On a window that tells its size curses starts, and has its first bytes
