@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -252,18 +253,20 @@ TEST(TerminalSignals, IgnoredOnesStayIgnoredAndTheOthersComeBack) {
 // wanting: none of them reaches the window. The type is an xterm without
 // cup, compiled into the test's own folder.
 TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
+    std::string folder = (std::filesystem::temp_directory_path() / "kolve-nocup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string source = folder + "/nocup.src", entries = folder + "/terminfo";
     {
-        std::FILE* source = std::fopen("nocup.src", "w");
-        ASSERT_NE(source, nullptr);
-        std::fputs("xterm-nocup|xterm without cup,\n\tcup@, use=xterm-256color,\n", source);
-        std::fclose(source);
+        std::FILE* file = std::fopen(source.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("xterm-nocup|xterm without cup,\n\tcup@, use=xterm-256color,\n", file);
+        std::fclose(file);
     }
     ProgramRun compiled =
-        runProgram("/usr/bin/tic", {"tic", "-x", "-o", "terminfo", "nocup.src"}, ".", {});
-    ASSERT_EQ(compiled.status, 0) << compiled.err;
+        runProgram("/usr/bin/tic", {"tic", "-x", "-o", entries, source}, folder, {});
     const char* before = std::getenv("TERMINFO");
     const std::string kept = before ? before : "";
-    setenv("TERMINFO", "terminfo", 1);
+    setenv("TERMINFO", entries.c_str(), 1);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -289,6 +292,9 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
     }
     close(master);
     EXPECT_EQ(sent, "");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
 }
 
 // The backend on a pseudo-terminal of a given size; what it sends is
