@@ -22,7 +22,9 @@ constexpr int NameColumn = 6;
 constexpr int ExtensionColumn = 14;
 
 constexpr int FileNameColumn = 36, FileNameRow = 6, FileNameWidth = 12;
-constexpr int SizeColumn = 64, SizeRow = 6, SizeWidth = 6;
+// The size cell is 6 wide, but a size may run on up to the box's border at
+// column 72 (2097151k, 2047Mb): all of that is blanked.
+constexpr int SizeColumn = 64, SizeRow = 6, SizeRoom = 8;
 constexpr int CommentColumn = 26, FirstCommentRow = 9, CommentWidth = 44, CommentLines = 3;
 constexpr int HostNameColumn = 23, HostNameRow = 19, HostNameWidth = 50;  // as the inner boxes
 
@@ -64,7 +66,7 @@ void drawRow(const ListWindow& list, int shown) {
 void clearPanel() {
     setTextColour(White);
     putBlanks(FileNameColumn, FileNameRow, FileNameWidth);
-    putBlanks(SizeColumn, SizeRow, SizeWidth);
+    putBlanks(SizeColumn, SizeRow, SizeRoom);
     for (int line = 0; line < CommentLines; ++line)
         putBlanks(CommentColumn, FirstCommentRow + line, CommentWidth);
 }

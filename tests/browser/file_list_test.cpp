@@ -253,6 +253,30 @@ TEST_F(FileListTest, DirectoriesAndDrivesBlankTheImageCells) {
     EXPECT_EQ(screenText(64, 6, 6), std::string(6, ' '));
 }
 
+// A size longer than the cell runs on up to the box's border; the next
+// entry's size, or none, leaves nothing of it.
+TEST_F(FileListTest, ALongSizeLeavesNothingBehindForTheNextEntry) {
+    struct Case {
+        const char* name;
+        CatalogueEntry next;
+        const char* cells;  // columns 64 to 71
+    };
+    const Case cases[] = {
+        {"a folder", row("GAMES", Directory), "        "},
+        {"a drive that does not answer", row("E:", Drive), "NO CD   "},
+        {"a small image", row("GAME.ATR", ImageFile, 92176), "90k     "},
+        {"a .PRO image", row("GAME.PRO", ImageFile, 92176), "PROSYS  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRows({row("HUGE.ATR", ImageFile, 2147483647), c.next});
+        drawScreen();
+        ASSERT_EQ(screenText(64, 6, 9), "2097151k\xB3");
+        moveCursorDown();
+        EXPECT_EQ(screenText(64, 6, 9), std::string(c.cells) + "\xB3");
+    }
+}
+
 // An empty list has no entry under the cursor: the panel stays blank and
 // nothing is looked up.
 TEST_F(FileListTest, AnEmptyListLeavesThePanelBlank) {
