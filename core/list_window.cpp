@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console/cp437.h"
 #include "platform/console/keyboard.h"
-#include "platform/dospath/upper_case.h"
 
 namespace {
 
@@ -33,8 +33,11 @@ int targetOf(const ListWindow& list, int from, ListMove move) {
     return from;
 }
 
+// Either case of a letter, the code page's own pairs such as e acute and E
+// acute among them, as F finds a word in the comments.
 bool sameLetter(char a, char b) {
-    return dospath::upperAscii(a) == dospath::upperAscii(b);
+    return cp437UpperCase(static_cast<unsigned char>(a)) ==
+           cp437UpperCase(static_cast<unsigned char>(b));
 }
 
 bool holdsAt(std::string_view name, std::string_view typed, std::size_t at) {

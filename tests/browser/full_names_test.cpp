@@ -378,6 +378,39 @@ TEST_F(FullNamesTest, TypingFindsAWordInsideANameWhenNoNameStartsWithIt) {
     }
 }
 
+// Letters outside ASCII are typed as their code page 437 bytes; a small one
+// finds its capital, as F finds a word in the comments.
+TEST_F(FullNamesTest, TypingFindsLettersOfTheCodePageInEitherCase) {
+    // Host names in UTF-8, in octal: U umlaut 303 234, E acute 303 211,
+    // c cedilla 303 247, e acute 303 251.
+    const std::string uber = "\303\234ber Alles (1984)(Kingsoft)(de).atr";
+    const std::string elephant(long_names::Elephant);
+    const std::string ecole = "Ballade (1986)(\303\211diteurs Fran\303\247ais).atr";
+    const std::string amelie = "Am\303\251lie (1984).atr";
+    writeImages({"Amazon (1984).atr", amelie, uber, elephant, ecole, "Zaxxon (1984).atr"});
+    struct Case {
+        const char* name;
+        std::string keys;  // code page 437, in octal: u umlaut 201, e acute 202,
+                           // c cedilla 207, E acute 220
+        std::string host;
+    };
+    const Case cases[] = {
+        {"u umlaut finds U umlaut", "\201ber", uber},
+        {"e acute finds E acute", "\202l", elephant},
+        {"a capital typed finds a small letter", "AM\220", amelie},
+        {"a word inside a name", "\202diteurs fran\207", ecole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.listTop = 0;
+        state.listCursor = 1;
+        clockTimes = {0};
+        type(c.keys + "\r");
+        showFullNames();
+        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+    }
+}
+
 TEST_F(FullNamesTest, WhenNothingHoldsWhatWasTypedTheScreenSaysSo) {
     writeImages({"Pitfall II - Lost Caverns (1984)(Activision).atr", "GAME.ATR"});
     writeDatabase({{"GAME.ATR", "A COMMENT"}});

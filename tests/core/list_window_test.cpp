@@ -223,6 +223,14 @@ TEST(NameMatchTest, ANameHoldsWhatWasTypedAtItsStartAtAWordOrInside) {
         {"Game(1984).atr", "1984", MatchAtWord},
         {"GAME.ATR", "game.atr.", MatchNowhere},
         {"GAME.ATR", "", MatchAtStart},
+        // The code page's letter pairs fold as F's search folds them: u
+        // umlaut 81h (octal 201) and U umlaut 9Ah (232), e acute 82h (202)
+        // and E acute 90h (220).
+        {"\232ber Alles (1984)(Kingsoft)(de).atr", "\201ber", MatchAtStart},
+        {"\220l\202phant Rouge (1986).atr", "\202L\220", MatchAtStart},
+        {"Ballade (1986)(\220diteurs).atr", "\202diteurs", MatchAtWord},
+        // An accent is no case: E acute is not E.
+        {"\220l\202phant Rouge (1986).atr", "ele", MatchNowhere},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
