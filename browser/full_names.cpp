@@ -30,8 +30,9 @@ constexpr char DirectoryMark = '\xFB';
 constexpr std::string_view CursorMarks = "\xAF\xAF";
 
 constexpr FrameRule Rules[] = {{.row = 4}, {.row = 22}};
+// At 80 columns it ends with a blank before the frame, as every row does.
 constexpr std::string_view KeysHint =
-    "~Type a name~: jump  ~Up Down PgUp PgDn Home End~: move  ~Enter~: pick  ~Esc~: back";
+    "~Type a name~ to jump  ~Up Down PgUp PgDn Home End~ move  ~Enter~ pick  ~Esc~ back";
 
 // The local state of one visit: the list over the catalogue (its entry 0
 // is catalogue row 1) and what was typed.

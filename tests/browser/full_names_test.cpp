@@ -127,6 +127,18 @@ TEST_F(FullNamesTest, ShowsTheFolderAndEveryEntrysHostName) {
     EXPECT_EQ(cell(80, 1).ch, ' ') << "column 80 stays blank";
 }
 
+// The keys' row, as every row of the screen, keeps a blank between its
+// text and the frame.
+TEST_F(FullNamesTest, TheKeysRowEndsWithABlankBeforeTheFrame) {
+    writeImages({"GAME.ATR"});
+    type("\x1b");
+    showFullNames();
+    EXPECT_EQ(screenText(3, 24, 15), " Type a name to");
+    EXPECT_EQ(cell(4, 24).fg, LightRed);
+    EXPECT_EQ(screenText(70, 24, 10), "Esc back \xB3");
+    EXPECT_EQ(cell(78, 24).ch, ' ');
+}
+
 TEST_F(FullNamesTest, TypingJumpsToTheFirstHostNameWithThatPrefix) {
     writeImages({"Long Name Disk (1979).atr", "Long Name Disk (1981).atr",
                  "Long Name Disk (1985).atr", "GAME.ATR", "Galaxian.atr", "1942 (1984).atr",
