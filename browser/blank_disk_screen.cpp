@@ -39,7 +39,7 @@ constexpr KindLine KindLines[] = {
     {DiskKind::DoubleSided, " Double-sided double density 1440 x 256  360K"},
 };
 
-constexpr std::string_view NameHint = "~Enter~ ends the name; with no name: back";
+constexpr std::string_view NameHint = "~Enter~ ends the name; with no name, or ~Esc~: back";
 constexpr std::string_view KindsHint = "~1~-~4~ kind  ~F~ormat  ~N~ame  ~Enter~ make  ~Esc~ back";
 
 // A line of the message row and its colour.
@@ -67,6 +67,18 @@ void drawMessage(std::string_view line, int colour) {
     put(InsideColumn, MessageRow, line.substr(0, InsideWidth), colour);
 }
 
+// Each kind is formatted as the DOS of its density lays it out; the line
+// names that DOS.
+void drawFormat(const Choice& choice) {
+    const std::string label = "~F~ormatted for " + std::string(formattedFor(choice.kind)) + ": ";
+    const int column = InsideColumn + 3;
+    setTextColour(White);
+    putBlanks(column, FormatRow, InsideWidth - 3);
+    drawKeyHint(column, FormatRow, label, White);
+    put(column + static_cast<int>(label.size()) - 2, FormatRow, choice.formatted ? "Yes" : "No",
+        Cyan);
+}
+
 // The kind chosen stands highlighted as the file list's cursor row does.
 void drawKinds(const Choice& choice) {
     for (int i = 0; i < 4; ++i) {
@@ -76,8 +88,7 @@ void drawKinds(const Choice& choice) {
         put(InsideColumn + 3, row, std::string(1, static_cast<char>('1' + i)), LightRed);
         put(InsideColumn + 4, row, KindLines[i].text, chosen ? Cyan : White);
     }
-    drawKeyHint(InsideColumn + 3, FormatRow, "~F~ormatted for DOS 2: ", White);
-    put(InsideColumn + 24, FormatRow, choice.formatted ? "Yes" : "No ", Cyan);
+    drawFormat(choice);
 }
 
 // What the keys change: the line of keys (the name field has put its own
@@ -106,17 +117,18 @@ void drawBlankDiskBox() {
     drawKeyHint(InsideColumn, NameRow, "~N~ame:", White);
 }
 
-// The name field as on the configuration screen: Enter ends it, and an
-// empty name leaves the screen.
+// The name field as on the configuration screen: Enter ends it. Esc, or an
+// empty name, leaves the screen.
 bool askName(Choice& choice) {
     putBlanks(NameColumn, NameRow, NameLength + 1);
     drawHint(NameHint);
     setTextColour(LightMagenta);
     Text<255> typed;
-    editTextField(NameLength, typed, NameColumn, NameRow, FieldCharacters::DosName);
+    const bool ended =
+        editNameField(NameLength, typed, NameColumn, NameRow, FieldCharacters::FileName);
     choice.name = state.fieldText.view();
     put(NameColumn, NameRow, blankDiskName(choice.name), LightMagenta);
-    return !blankDiskName(choice.name).empty();
+    return ended && !blankDiskName(choice.name).empty();
 }
 
 // A name that cannot be made is said at once, before the kind is chosen.
@@ -168,7 +180,7 @@ constexpr ScreenKeyRow<Choice> BlankDiskKeys[] = {
     {.keys = "F",
      .matches = isKey<'F'>,
      .run = toggleFormat,
-     .help = "formatted for DOS 2 or every sector zero"},
+     .help = "formatted (for DOS 2.0S, DOS 2.5 or MyDOS, by the kind) or every sector zero"},
     {.keys = "N", .matches = isKey<'N'>, .run = retypeName, .help = "type the name again"},
     {.keys = "Enter",
      .matches = isKey<KeyEnter>,

@@ -1,5 +1,6 @@
 #include "core/entry_fields.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ bool isDosNameCharacter(unsigned char c) {
     return c != 0 && others.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// A DOS name's characters and the dot between its name and extension.
+bool isFileNameCharacter(unsigned char c) {
+    constexpr std::string_view notInAName = " /:?\\";
+    return isDosNameCharacter(c) && notInAName.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
 // Printable ASCII and the upper half of the code page: every byte that
 // shows as itself and that no file of the launcher reads as a line end or
 // an end of file.
@@ -41,6 +48,8 @@ unsigned char acceptedCharacter(const KeyValue& key, FieldCharacters characters)
     switch (characters) {
         case FieldCharacters::DosName:
             return isDosNameCharacter(key.ch) ? key.ch : 0;
+        case FieldCharacters::FileName:
+            return isFileNameCharacter(key.ch) ? key.ch : 0;
         case FieldCharacters::Path:
             return isPrintable(key.typed) ? key.ch : 0;
         case FieldCharacters::Text:
@@ -138,11 +147,17 @@ struct Field {
     int maxLength = 0;
     int column = 0, row = 0;  // of cell 1
     FieldCharacters characters = FieldCharacters::Text;
+    bool dropped = false;  // left with Esc: nothing typed is kept
 };
 
 using FieldRow = ScreenKeyRow<Field>;
 
 ScreenAnswer endField(Field&, KeyValue) {
+    return LeaveScreen;
+}
+
+ScreenAnswer dropField(Field& field, KeyValue) {
+    field.dropped = true;
     return LeaveScreen;
 }
 
@@ -221,6 +236,16 @@ constexpr FieldRow TextFieldKeys[] = {
      .help = "typed at the end; one the field cannot take, or one too many, sounds the bell"},
 };
 
+constexpr FieldRow NameFieldKeys[] = {
+    {.keys = "Enter", .matches = isKey<KeyEnter>, .run = endField, .help = "end the name"},
+    {.keys = "Esc",
+     .matches = isKey<KeyEscape>,
+     .run = dropField,
+     .help = "back, the name dropped"},
+    TextFieldKeys[1],
+    TextFieldKeys[2],
+};
+
 constexpr FieldRow NumberFieldKeys[] = {
     {.keys = "Enter", .matches = isKey<KeyEnter>, .run = endField, .help = "end the field"},
     {.keys = "Backspace",
@@ -276,7 +301,10 @@ void drawCommentField(Field& field) {
 }  // namespace
 
 ScreenKeys textFieldKeys() {
-    return screenKeysOf<FieldRow>("Text fields: paths, names, words", TextFieldKeys);
+    return screenKeysOf<FieldRow>("Text fields: paths, words", TextFieldKeys);
+}
+ScreenKeys nameFieldKeys() {
+    return screenKeysOf<FieldRow>("Name fields: a new disk's, a set's", NameFieldKeys);
 }
 ScreenKeys numberFieldKeys() {
     return screenKeysOf<FieldRow>("Number field: the cable value", NumberFieldKeys);
@@ -285,8 +313,11 @@ ScreenKeys commentFieldKeys() {
     return screenKeysOf<FieldRow>("C: the comment", CommentFieldKeys);
 }
 
-void editTextField(int maxLength, Text<255>& text, int column, int row,
-                   FieldCharacters characters) {
+namespace {
+
+// One row of text typed until a key of the table ends it.
+Field typedRow(std::span<const FieldRow> keys, int maxLength, Text<255>& text, int column, int row,
+               FieldCharacters characters) {
     Field field{std::string(WorkingCells, ' '),
                 0,
                 clampLength(maxLength, WorkingCells),
@@ -294,11 +325,28 @@ void editTextField(int maxLength, Text<255>& text, int column, int row,
                 row,
                 characters};
     putChar(column, row, Marker);
-    runScreenLoop<Field>({.keys = TextFieldKeys, .redraw = drawTextField, .read = readKeyValue},
-                         field);
+    runScreenLoop<Field>({.keys = keys, .redraw = drawTextField, .read = readKeyValue}, field);
+    if (field.dropped) {
+        putBlanks(column, row, field.k + 1);
+        field.cells.assign(WorkingCells, ' ');
+        field.k = 0;
+    }
     state.fieldText = std::string_view(field.cells).substr(0, static_cast<std::size_t>(field.k));
     text = field.cells;
     putChar(column + field.k, row, ' ');
+    return field;
+}
+
+}  // namespace
+
+void editTextField(int maxLength, Text<255>& text, int column, int row,
+                   FieldCharacters characters) {
+    typedRow(TextFieldKeys, maxLength, text, column, row, characters);
+}
+
+bool editNameField(int maxLength, Text<255>& text, int column, int row,
+                   FieldCharacters characters) {
+    return !typedRow(NameFieldKeys, maxLength, text, column, row, characters).dropped;
 }
 
 void editNumberField(int maxLength, Text<255>& text, int column, int row) {

@@ -29,6 +29,7 @@ constexpr int FirstVtocLimit = 720;  // sector 360's bitmap ends at sector 719
 
 struct DosLayout {
     DiskKind kind;
+    std::string_view dos;  // whose layout it is
     std::uint8_t dosCode;  // byte 0 of the VTOC
     int lastSector;        // the highest sector the bitmap offers
     bool sector720Free;    // DOS 2.0S and 2.5 never use sector 720; MyDOS does
@@ -36,10 +37,10 @@ struct DosLayout {
 };
 
 constexpr DosLayout Layouts[] = {
-    {DiskKind::Single, 2, 719, false, false},
-    {DiskKind::Enhanced, 2, 1023, false, true},
-    {DiskKind::Double, 2, 720, true, false},
-    {DiskKind::DoubleSided, 3, 1440, true, false},
+    {DiskKind::Single, "DOS 2.0S", 2, 719, false, false},
+    {DiskKind::Enhanced, "DOS 2.5", 2, 1023, false, true},
+    {DiskKind::Double, "MyDOS", 2, 720, true, false},
+    {DiskKind::DoubleSided, "MyDOS", 3, 1440, true, false},
 };
 
 const DosLayout& layoutOf(DiskKind kind) {
@@ -200,6 +201,10 @@ std::string atrHeader(std::size_t data, int sectorSize) {
 }
 
 }  // namespace
+
+std::string_view formattedFor(DiskKind kind) {
+    return layoutOf(kind).dos;
+}
 
 DiskGeometry geometryOf(DiskKind kind) {
     switch (kind) {

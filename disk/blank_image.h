@@ -2,6 +2,7 @@
 // The image bytes of a new blank disk of each kind.
 
 #include <string>
+#include <string_view>
 
 enum class DiskKind { Single, Enhanced, Double, DoubleSided };
 
@@ -17,3 +18,6 @@ DiskGeometry geometryOf(DiskKind kind);
 // double-sided), with no DOS.SYS, and a boot record of KOLVE's own that
 // tells the Atari it is no system disk; otherwise every sector is zero.
 std::string blankDiskImage(DiskKind kind, bool formatted, bool withHeader = true);
+// The DOS whose layout a formatted disk of that kind has: "DOS 2.0S",
+// "DOS 2.5" or "MyDOS".
+std::string_view formattedFor(DiskKind kind);

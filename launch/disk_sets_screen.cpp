@@ -158,7 +158,11 @@ ScreenAnswer saveAsSet(SetsView& view, KeyValue) {
     drawMessage("Name:", White);
     setTextColour(LightMagenta);
     Text<255> typed;
-    editTextField(DiskSetNameLength, typed, NameColumn, MessageRow, FieldCharacters::DosName);
+    if (!editNameField(DiskSetNameLength, typed, NameColumn, MessageRow,
+                       FieldCharacters::DosName)) {
+        view.message = {};
+        return RedrawScreen;
+    }
     std::string name(state.fieldText.view());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
@@ -225,7 +229,7 @@ constexpr ScreenKeyRow<SetsView> DiskSetsKeys[] = {
     {.keys = "S",
      .matches = isKey<'S'>,
      .run = saveAsSet,
-     .help = "save the eight drives as a set: type its name, then Enter"},
+     .help = "save the eight drives as a set: type its name, then Enter (Esc saves none)"},
     {.keys = "Enter",
      .matches = isKey<KeyEnter>,
      .run = loadChosen,

@@ -13,9 +13,9 @@
 #include "shell/shell.h"
 
 std::vector<ScreenKeys> otherScreensKeys() {
-    return {searchKeys(),    commentFieldKeys(),  diskScreenKeys(),
-            fullNamesKeys(), configurationKeys(), blankDiskKeys(),
-            diskSetsKeys(),  textFieldKeys(),     numberFieldKeys()};
+    return {searchKeys(),        commentFieldKeys(), diskScreenKeys(), fullNamesKeys(),
+            configurationKeys(), blankDiskKeys(),    diskSetsKeys(),   textFieldKeys(),
+            nameFieldKeys(),     numberFieldKeys()};
 }
 
 void showHelpScreen() {

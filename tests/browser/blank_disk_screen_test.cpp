@@ -44,7 +44,7 @@ TEST_F(BlankDiskScreenTest, TheScreenAsksForTheNameAndTheKind) {
     EXPECT_CELLS(19, 13, "4", LightRed, Black);
     EXPECT_CELLS(20, 12, " Double density               720 x 256  180K", White, Black);
     EXPECT_CELLS(20, 13, " Double-sided double density 1440 x 256  360K", White, Black);
-    EXPECT_CELLS(40, 15, "Yes", Cyan, Black);
+    EXPECT_CELLS(43, 15, "Yes", Cyan, Black);
     EXPECT_EQ(fs::directory_iterator(onC("IMAGES"))->path().filename(), "GAME.ATR");
 }
 
@@ -80,8 +80,8 @@ TEST_F(BlankDiskScreenTest, AProblemIsShownAndNothingIsMade) {
         const char* line;
     } const cases[] = {
         {"game\r\r\x1B", "GAME.ATR already exists"},
-        {"a:b\r\x1B", "Not a valid 8.3 name"},
-        {"a:b\r\r\x1B", "Not a valid 8.3 name"},
+        {"a.b.c\r\x1B", "Not a valid 8.3 name"},
+        {"a.b.c\r\r\x1B", "Not a valid 8.3 name"},
         {"disk.dsk\r\x1B", "A new disk is an .ATR or an .XFD file"},
         {"disk.xfd\r3\x1B", "An .XFD disk holds 128-byte sectors only"},
         {"disk.xfd\r3\r\x1B", "An .XFD disk holds 128-byte sectors only"},
@@ -115,6 +115,7 @@ TEST_F(BlankDiskScreenTest, TheNameFieldRingsForWhatItCannotTake) {
         {"characters no DOS name holds", "ne+w,[1]\x82\r\r", "NEW1.ATR", 5},
         {"a thirteenth character", "abcdefgh.atrx\r\r", "ABCDEFGH.ATR", 1},
         {"a character the page lacks", std::string("x") + '\0' + "\xFF" + "y\r\r", "XY.ATR", 1},
+        {"a blank, a wildcard and the parts of a path", "my ga?me:\\/\r\r", "MYGAME.ATR", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +124,41 @@ TEST_F(BlankDiskScreenTest, TheNameFieldRingsForWhatItCannotTake) {
         EXPECT_EQ(console().bells - bellsBefore, c.bells);
         EXPECT_EQ(readFile(onC(std::string("IMAGES/") + c.file)),
                   blankDiskImage(DiskKind::Single, true));
+    }
+}
+
+// Esc in the name field goes back as Esc on the screen does: nothing is
+// made, at the first name as after N.
+TEST_F(BlankDiskScreenTest, EscInTheNameFieldGoesBackWithNothingMade) {
+    for (const char* keys : {"new\x1B", "new\rnother\x1B"}) {
+        SCOPED_TRACE(keys);
+        run(keys);
+        EXPECT_EQ(std::distance(fs::directory_iterator(onC("IMAGES")), fs::directory_iterator()),
+                  1);
+    }
+    EXPECT_CELLS(16, 17, "Enter", LightRed, Black);
+    EXPECT_EQ(screenText(16, 17, 47), "Enter ends the name; with no name, or Esc: back");
+}
+
+// Each kind is formatted as the DOS of its density lays it out, and the
+// line says which.
+TEST_F(BlankDiskScreenTest, TheFormatLineNamesTheDosOfTheKind) {
+    struct Case {
+        const char* keys;
+        const char* line;  // from column 19
+    } const cases[] = {
+        {"new\r\x1B", "Formatted for DOS 2.0S: Yes"},
+        {"new\r2\x1B", "Formatted for DOS 2.5: Yes   "},
+        {"new\r3\x1B", "Formatted for MyDOS: Yes   "},
+        {"new\r2f4\x1B", "Formatted for MyDOS: No    "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        run(c.keys);
+        EXPECT_EQ(screenText(19, 15, static_cast<int>(std::string_view(c.line).size())), c.line);
+        EXPECT_CELLS(19, 15, "F", LightRed, Black);
+        const std::size_t value = std::string_view(c.line).find(": ") + 2;
+        EXPECT_EQ(cell(19 + static_cast<int>(value), 15).fg, Cyan);
     }
 }
 

@@ -57,6 +57,10 @@ TEST_F(EntryFieldsTest, TextFieldSessions) {
          "09AZ !%&'()-./:?\\"},
         {"every other character of a DOS name", DosName, "~_$#@!%^{}`\r", "~_$#@!%^{}`"},
         {"a DOS name's small letters are upper-cased", DosName, "game.atr\r", "GAME.ATR"},
+        {"a file name takes no blank, wildcard or part of a path", FileName, "my ga?me:\\/.atr\r",
+         "MYGAME.ATR", 5},
+        {"a file name takes every other character of a DOS name", FileName, "~_$#@!%^{}`'()-.\r",
+         "~_$#@!%^{}`'()-."},
         {"an alias and its folder", Path, "c:\\pitfa~1\\my_xf$\\xf.exe\r",
          "C:\\PITFA~1\\MY_XF$\\XF.EXE"},
         {"a DOS name takes nothing else, and says so", DosName,
@@ -109,6 +113,35 @@ TEST_F(EntryFieldsTest, ACharacterPastTheLimitRingsTheBellAndChangesNothing) {
     EXPECT_EQ(state.fieldText.str(), "ABCDEFGH.ATR");
     EXPECT_EQ(console().bells, 1);
     EXPECT_CELLS(22, 8, "ABCDEFGH.ATR ", LightMagenta, Black);
+}
+
+// A name field ends with Enter as a text field does, or goes back with
+// Esc: then nothing typed is kept, nor drawn.
+TEST_F(EntryFieldsTest, ANameFieldGoesBackWithEscAndKeepsNothing) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool ended;
+        std::string typed;
+    } const cases[] = {
+        {"Enter ends it", "ab\r", true, "AB"},
+        {"Esc goes back", "ab\x1b", false, ""},
+        {"Esc at once", "\x1b", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(1, 8, std::string(80, '#'), Cyan);
+        setTextColour(LightMagenta);
+        type(c.keys);
+        EXPECT_EQ(editNameField(12, text, 22, 8, FieldCharacters::DosName), c.ended);
+        EXPECT_EQ(state.fieldText.str(), c.typed);
+        EXPECT_EQ(text.str(), padded(c.typed, 132));
+        // The cells typed into and the marker's.
+        const int cells = static_cast<int>(c.keys.size());
+        EXPECT_EQ(screenText(22, 8, cells), padded(c.typed, static_cast<std::size_t>(cells)));
+        EXPECT_EQ(screenText(21, 8, 1), "#");
+        EXPECT_TRUE(console().keys.empty());
+    }
 }
 
 TEST_F(EntryFieldsTest, TextFieldMarkerFollowsTheTextInTheCallersColour) {

@@ -159,6 +159,19 @@ TEST_F(DiskSetsScreenTest, TheSetNameRingsForWhatItCannotTake) {
     EXPECT_EQ(names, (std::vector<std::string>{std::string(24, 'A'), "ONETWO"}));
 }
 
+// Esc in the name field goes back to the list, as the line of keys says,
+// and saves nothing; the next Esc leaves the screen.
+TEST_F(DiskSetsScreenTest, EscInTheNameFieldSavesNothing) {
+    fillSlots({"GAME1.ATR"}, Images);
+    saveDiskSet("KEPT");
+    run("Snew set\x1B\x1B");
+    std::vector<std::string> names;
+    for (const DiskSet& set : readDiskSetPage(0, INT_MAX).sets) names.push_back(set.name);
+    EXPECT_EQ(names, std::vector<std::string>{"KEPT"});
+    EXPECT_EQ(message(), padded("")) << "nothing of the name stays";
+    EXPECT_CELLS(5, 6, "\xAF\xAFKEPT", Cyan, Black);
+}
+
 // A set's images are named as the user knows them: the host name where
 // the DOS name is an alias, cut in the middle where the line is short, so
 // that Side A and Side B still read apart.
