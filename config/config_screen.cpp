@@ -17,6 +17,7 @@ namespace {
 
 constexpr int BoxLeft = 11;
 constexpr int ValueColumn = 18;
+constexpr std::size_t ValueWidth = 50;  // columns 18 to 67, up to the box's right side
 constexpr int CableColumn = 39;
 constexpr int CableValueRow = 22;
 constexpr int PathFieldLength = 43;
@@ -109,6 +110,10 @@ constexpr std::string_view ConfigurationBoxColours[] = {
 
 constexpr Picture ConfigurationBox{BoxLeft, 1, ConfigurationBoxText, ConfigurationBoxColours};
 
+void drawPathValue(int row, std::string_view path) {
+    put(ValueColumn, row, cutInTheMiddle(path, ValueWidth), LightMagenta);
+}
+
 void drawCableValue() {
     setTextColour(LightMagenta);
     gotoXY(CableColumn, CableValueRow);
@@ -169,7 +174,7 @@ void drawStartFolderNote(std::string_view saved, bool typed) {
         const std::size_t room = NoteWidth - note.size() - 1;
         note += cutInTheMiddle(saved, room) + ")";
     }
-    put(ValueColumn, StartFolderNoteRow, note, White);
+    put(ValueColumn, StartFolderNoteRow, cutInTheMiddle(note, NoteWidth), White);
     setTextColour(LightMagenta);  // the fields write in the values' colour
 }
 
@@ -247,10 +252,11 @@ void drawConfigurationScreen() {
     for (const ToolRow& tool : toolRows())
         pathLabel(toolLabelRow(tool.tool), static_cast<char>('1' + tool.tool), tool.configLabel);
 
-    // Values are written whole: a long one runs over the right border.
+    // A value longer than its row keeps its start and its end, where the
+    // program's or the folder's name is.
     for (const ToolRow& tool : toolRows())
-        put(ValueColumn, toolPathRow(tool.tool), state.toolPath[tool.tool], LightMagenta);
-    put(ValueColumn, StartDirectoryRow, state.browseDirectory, LightMagenta);
+        drawPathValue(toolPathRow(tool.tool), state.toolPath[tool.tool].view());
+    drawPathValue(StartDirectoryRow, state.browseDirectory.view());
     drawCableValue();
 }
 

@@ -131,16 +131,47 @@ TEST_F(ConfigScreenTest, CableTexts) {
     }
 }
 
-TEST_F(ConfigScreenTest, ALongPathRunsOverTheBorderAndOnToTheNextRow) {
-    state.toolPath[0] = std::string(60, 'A');
-    state.toolPath[3] = std::string(70, 'B');
-    drawConfigurationScreen();
-    EXPECT_CELLS(18, 7, std::string(60, 'A'), LightMagenta, Black);
-    EXPECT_CELLS(78, 7, "###", Green, Black);
-    // 63 characters fit from column 18; the rest continues at column 1 below.
-    EXPECT_CELLS(18, 16, std::string(63, 'B'), LightMagenta, Black);
-    EXPECT_CELLS(1, 17, std::string(7, 'B'), LightMagenta, Black);
-    EXPECT_CELLS(8, 17, "###", Green, Black);
+// A value fills its row up to the box's side, 50 cells; a longer one keeps
+// its start and its end, where the program's or the folder's name is, and
+// nothing of it reaches the border or the row below.
+TEST_F(ConfigScreenTest, ALongPathIsCutInTheMiddleInsideTheBox) {
+    std::string deep = "C:\\DEEP\\";
+    for (int level = 1; level <= 12; ++level)
+        deep += "DEEPFO" + std::string(level < 10 ? "0" : "") + std::to_string(level) + "\\";
+    const std::string fifty = "C:\\" + std::string(40, 'A') + "\\XF.EXE";
+    struct Case {
+        const char* name;
+        int row;
+        std::string value;
+        std::string shown;  // from column 18, up to 50 cells
+    } const cases[] = {
+        {"50 characters fit whole", 7, fifty, fifty},
+        {"a longer tool path", 16, "C:\\" + std::string(60, 'B') + "\\ATARI.EXE",
+         "C:\\" + std::string(20, 'B') + "..." + std::string(14, 'B') + "\\ATARI.EXE"},
+        {"a folder twelve levels deep", 19, deep,
+         "C:\\DEEP\\DEEPFO01\\DEEPFO...PFO10\\DEEPFO11\\DEEPFO12\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.shown.size(), std::min<std::size_t>(c.value.size(), 50));
+        if (c.row == 19)
+            state.browseDirectory = c.value;
+        else
+            state.toolPath[(c.row - 7) / 3] = c.value;
+        // As after Z: the row under field 5 says which folder it holds.
+        state.homeDirectory = "C:\\";
+        type("\x1b");
+        runConfigurationEditor();
+        std::string shown = c.shown;
+        shown.resize(50, ' ');
+        EXPECT_CELLS(18, c.row, c.shown, LightMagenta, Black);
+        EXPECT_EQ(screenText(18, c.row, 51), shown + "\xB3");
+        // The row below keeps its sides and its first cells (the note under
+        // field 5 starts at column 18).
+        EXPECT_EQ(screenText(11, c.row + 1, 7), "\xB3      ");
+        EXPECT_EQ(screenText(68, c.row + 1, 1), "\xB3");
+        expectSidesUntouched();
+    }
 }
 
 // ---- runConfigurationEditor -------------------------------------------------
