@@ -34,13 +34,15 @@ std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory director
     moveIn(directory.head);
     for (DirectorySection& section : directory.sections) {
         if (!section.title.empty()) lines.push_back(std::move(section.title));
+        // Row by row across the columns: however the report is scrolled,
+        // the rows in view hold entries one after another.
         const std::size_t count = section.entries.size();
-        const std::size_t rows = (count + columns - 1) / columns;
-        for (std::size_t row = 0; row < rows; ++row) {
+        const auto across = static_cast<std::size_t>(columns);
+        for (std::size_t first = 0; first < count; first += across) {
             std::string line;
-            line.reserve(static_cast<std::size_t>(columns) * (EntryWidth + 1));
-            for (std::size_t at = row; at < count; at += rows) {
-                if (at != row) line += ' ';
+            line.reserve(across * (EntryWidth + 1));
+            for (std::size_t at = first; at < count && at < first + across; ++at) {
+                if (at != first) line += ' ';
                 line += section.entries[at];
             }
             lines.push_back(trimmedRight(std::move(line)));

@@ -103,8 +103,8 @@ struct DiskDirectory {
 // The directory as the first file system that knows the disk reads it.
 DiskDirectory readDiskDirectory(ByteSource& source, const SectorLayout& layout);
 
-// The facts, then the directory, as lines: the entries of a section run
-// down `columns` columns (a blank between two).
+// The facts, then the directory, as lines: the entries of a section stand
+// `columns` to a line (a blank between two), in their order.
 // Taken by value: a caller done with them moves them in, and their lines
 // are moved on rather than copied.
 std::vector<std::string> diskReportLines(DiskFacts facts, DiskDirectory directory, int columns);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -109,8 +110,8 @@ TEST_F(DiskScreenTest, DShowsTheImageAndEscapeRedrawsTheMainScreenAsItWas) {
         "Header size agrees with the file size",
         "",
         "Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors",
-        " F1       DAT       001   F3       DAT       001",
-        " F2       DAT       001   F4       DAT       001",
+        " F1       DAT       001   F2       DAT       001   F3       DAT       001",
+        " F4       DAT       001",
         "600 free sectors",
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -162,6 +163,43 @@ TEST_F(DiskScreenTest, CursorKeysScrollTheReportWithinItsLength) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(after(c.scans), c.shown);
     }
+}
+
+// However the report is scrolled, the entries in view are one run of the
+// directory, read line by line: a directory longer than the window shows
+// no entry of a later page before one of this page.
+TEST_F(DiskScreenTest, TheEntriesInViewFollowOneAnother) {
+    writeFile(onC("IMAGES/GAME.ATR"), dosDisk(64));
+    // The numbers of the files F1.DAT to F64.DAT in reading order.
+    const auto filesInView = [this](std::vector<unsigned char> scans) {
+        showMainScreen(3);
+        pressD(scans);
+        std::vector<int> numbers;
+        for (const std::string& row : reportRows())
+            for (std::size_t at = row.find(" F"); at != std::string::npos;
+                 at = row.find(" F", at + 1))
+                if (at + 2 < row.size() && std::isdigit(static_cast<unsigned char>(row[at + 2])))
+                    numbers.push_back(std::stoi(row.substr(at + 2)));
+        return numbers;
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> scans;
+    } const cases[] = {
+        {"the first page", {}},
+        {"a few lines down", {ScanDown, ScanDown, ScanDown}},
+        {"the next page", {ScanPgDn}},
+        {"the end", {ScanEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> numbers = filesInView(c.scans);
+        ASSERT_GT(numbers.size(), 3u);
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "after F" << numbers[i - 1];
+    }
+    EXPECT_EQ(filesInView({}).front(), 1);
+    EXPECT_EQ(filesInView({ScanEnd}).back(), 64);
 }
 
 // A line longer than the window goes on at a blank, never inside a word.

@@ -328,7 +328,9 @@ TEST(DiskDirectory, EachDiskGivesItsFactsAndDirectory) {
     }
 }
 
-TEST(DiskDirectory, EntriesRunDownEachColumnOfTheReport) {
+// The entries stand in their order across each line, so that however the
+// report is scrolled the lines in view hold entries one after another.
+TEST(DiskDirectory, EntriesRunAcrossTheColumnsLineByLine) {
     DiskDirectory directory;
     directory.head = {"HEAD"};
     DirectorySection section;
@@ -348,8 +350,8 @@ TEST(DiskDirectory, EntriesRunDownEachColumnOfTheReport) {
     const std::vector<std::string> expected = {"FACT",
                                                "",
                                                "HEAD",
-                                               row(cell("A") + " " + cell("C") + " " + cell("E")),
-                                               row(cell("B") + " " + cell("D")),
+                                               row(cell("A") + " " + cell("B") + " " + cell("C")),
+                                               row(cell("D") + " " + cell("E")),
                                                "TAIL"};
     EXPECT_EQ(diskReportLines(facts, directory, 3), expected);
 }
