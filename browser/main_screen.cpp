@@ -234,8 +234,9 @@ void fullRedraw() {
 
 // A label is an 8.3 name in its 12 cells; an alias gives way to the host
 // name it stands for, in the room up to the next column's D or the frame,
-// cut in the middle where it is longer. The room is blank in the frame, so
-// blanking all of it leaves a screen of 8.3 names as it was.
+// cut where it is longer keeping more of its end, which tells one disk or
+// side from another. The room is blank in the frame, so blanking all of it
+// leaves a screen of 8.3 names as it was.
 void drawDriveLabels() {
     setTextColour(White);
     for (int i = 1; i <= 4; ++i) {
@@ -246,7 +247,7 @@ void drawDriveLabels() {
         const bool left = slot <= 4;
         const std::size_t room = left ? LeftLabelRoom : RightLabelRoom;
         put(left ? LeftLabelColumn : RightLabelColumn, left ? 13 + slot : 9 + slot,
-            cutInTheMiddle(slotHostName(slot), room), White);
+            cutKeepingTheEnd(slotHostName(slot), room), White);
     }
     drawWideDriveNames();
 }

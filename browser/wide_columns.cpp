@@ -2,6 +2,7 @@
 // screen, which stays where and as it is, the folder's host path, the host
 // names of the listed entries row by row beside the file list, and the
 // host names of the eight drives.
+#include <algorithm>
 #include <string>
 
 #include "browser/browser.h"
@@ -21,6 +22,8 @@ constexpr int NamesTop = 4, FirstNameRow = 5, NameRows = 15;  // beside the list
 constexpr int DrivesTop = 20, FirstDriveRow = 21, DriveRows = 4;
 constexpr int Bottom = 25;
 constexpr int MarkColumn = Left + 1, NameColumn = Left + 3;
+constexpr int LabelWidth = 4;  // "D1: "
+constexpr int DriveGap = 2;    // between the left side's names and the right's D
 
 constexpr char DirectoryMark = '\xFB';
 constexpr std::string_view CursorMarks = "\xAF\xAF";
@@ -86,19 +89,48 @@ void drawNameRow(int r) {
     if (highlighted) put(MarkColumn, y, CursorMarks, Cyan);
 }
 
-// D1: to D4: on the left, D5: to D8: on the right, as in the Drives box.
-void drawDriveName(int slot) {
-    const int half = (width() - 2) / 2;
-    const int column = slot <= DriveRows ? Left + 2 : Left + 2 + half;
-    const int y = FirstDriveRow + (slot - 1) % DriveRows;
-    const int end = slot <= DriveRows ? Left + half : right() - 1;
-    setTextColour(White);
-    putBlanks(column, y, end - column);
+// One drive's row: its key digit, then its name in `room` cells, keeping
+// more of the end, which tells one disk or side from another.
+void drawDriveName(int slot, int column, int y, const std::string& name, int room) {
     put(column, y, "D", White);
     put(column + 1, y, std::string(1, static_cast<char>('0' + slot)), LightRed);
     put(column + 2, y, ":", White);
-    const auto room = static_cast<std::size_t>(end - column - 4);
-    put(column + 4, y, cutInTheMiddle(slotHostName(slot), room), White);
+    put(column + LabelWidth, y, cutKeepingTheEnd(name, static_cast<std::size_t>(room)), White);
+}
+
+// The widest of four drives' cells, "Dn: " and the name.
+int neededCells(const std::string names[], int first) {
+    std::size_t longest = 0;
+    for (int slot = first; slot < first + DriveRows; ++slot)
+        longest = std::max(longest, names[slot].size());
+    return LabelWidth + static_cast<int>(longest);
+}
+
+// D1: to D4: on the left, D5: to D8: on the right, as in the Drives box,
+// each side half of the row; a side whose names are shorter than its half
+// leaves the rest to the other, so that a long name is cut only where the
+// row is too short for both sides.
+void drawDriveRows() {
+    const int first = Left + 2, end = right() - 1;  // a blank on either side
+    const int span = end - first;
+    std::string names[1 + 2 * DriveRows];
+    for (int slot = 1; slot <= 2 * DriveRows; ++slot) names[slot] = slotHostName(slot);
+    const int leftNeeds = neededCells(names, 1) + DriveGap;
+    const int rightNeeds = neededCells(names, 1 + DriveRows);
+    const int half = (width() - 2) / 2;
+    int split = half;  // where the right side starts, from `first`
+    if (leftNeeds > half && rightNeeds < span - half)
+        split = std::min(leftNeeds, span - rightNeeds);
+    else if (rightNeeds > span - half && leftNeeds < half)
+        split = std::max(leftNeeds, span - rightNeeds);
+    for (int row = 0; row < DriveRows; ++row) {
+        const int y = FirstDriveRow + row;
+        setTextColour(White);
+        putBlanks(first, y, span);
+        drawDriveName(1 + row, first, y, names[1 + row], split - DriveGap - LabelWidth);
+        drawDriveName(1 + DriveRows + row, first + split, y, names[1 + DriveRows + row],
+                      span - split - LabelWidth);
+    }
 }
 
 // What a resize draws again: the whole of it.
@@ -127,6 +159,6 @@ void drawWideListNames() {
 
 void drawWideDriveNames() {
     if (!wideColumnsShown()) return;
-    for (int slot = 1; slot <= 8; ++slot) drawDriveName(slot);
+    drawDriveRows();
     setTextColour(White);
 }

@@ -14,3 +14,9 @@ void writeShown(std::string_view text);
 // between them: the end is what tells "Side A" from "Side B" and "[a]"
 // from the original. A width too small for that keeps the end alone.
 std::string cutInTheMiddle(std::string_view text, std::size_t width);
+
+// The same where the end tells more than the start: a drive's image, whose
+// end says which disk and side it is while the start only names the title
+// (the highlighted row shows that whole). A third of the cells kept go to
+// the start, the rest to the end.
+std::string cutKeepingTheEnd(std::string_view text, std::size_t width);

@@ -20,16 +20,27 @@
 namespace {
 
 // The box covers the main screen's frame, rows 4 to 22, whole: nothing of
-// the list or the panels stays beside it.
-constexpr int BoxLeft = 3, BoxTop = 4, BoxRight = 77, BoxBottom = 22;
+// the list or the panels stays beside it. On a wider terminal it takes the
+// width as L does, for the drives' paths.
+constexpr int BoxLeft = 3, BoxTop = 4, BoxBottom = 22;
 constexpr int ListColumn = 5, FirstListRow = 6, ListRows = 12;
 constexpr int DriveColumn = 33;
-constexpr std::size_t DriveWidth = BoxRight - DriveColumn - 1;
 constexpr int HintRow = 19;
 constexpr int MessageRow = 20;
 constexpr int InsideColumn = BoxLeft + 2;
-constexpr int InsideWidth = BoxRight - BoxLeft - 3;
 constexpr int NameColumn = InsideColumn + 6;  // after "Name: "
+constexpr std::size_t LeastFolder = 9;        // "C:\...ES\"
+
+// Column 77 at 80 columns, as far from the last column on a wider terminal.
+int boxRight() {
+    return screenWidth() - 3;
+}
+std::size_t driveWidth() {
+    return static_cast<std::size_t>(boxRight() - DriveColumn - 1);
+}
+int insideWidth() {
+    return boxRight() - BoxLeft - 3;
+}
 
 constexpr std::string_view KeysHint =
     "~S~ave the drives as a set  ~Enter~ load it  ~D~elete it  ~Esc~ back";
@@ -54,19 +65,41 @@ const DiskSet* chosenSet(const SetsView& view) {
     return &view.page.sets[static_cast<std::size_t>(at)];
 }
 
+// `count` blanks on this row alone: on a wide terminal a row of the box
+// runs past column 80, where writing would go on at the next row.
+void blankInRow(int column, int row, std::size_t count) {
+    putInRow(column, row, std::string(count, ' '), White);
+}
+
 void drawMessage(std::string_view line, int colour) {
-    setTextColour(White);
-    putBlanks(InsideColumn, MessageRow, InsideWidth);
-    put(InsideColumn, MessageRow, line.substr(0, InsideWidth), colour);
+    const auto width = static_cast<std::size_t>(insideWidth());
+    blankInRow(InsideColumn, MessageRow, width);
+    putInRow(InsideColumn, MessageRow, line.substr(0, width), colour);
+}
+
+// A drive's image in `width` cells, as the user knows it: the host name
+// takes the room first and the DOS folder, which tells least, what is left
+// (its start and its end); a name too long even alone keeps more of its
+// end, where the disk and its side are told.
+std::string drivePathIn(std::string_view dosPath, std::size_t width) {
+    const std::string shown = shownPath(dosPath);
+    if (shown.size() <= width) return shown;
+    const std::size_t cut = shown.rfind('\\');
+    if (cut == std::string::npos) return cutKeepingTheEnd(shown, width);
+    const std::string_view folder = std::string_view(shown).substr(0, cut + 1);
+    const std::string_view name = std::string_view(shown).substr(cut + 1);
+    if (name.size() + LeastFolder <= width)
+        return cutInTheMiddle(folder, width - name.size()) + std::string(name);
+    if (width <= LeastFolder) return cutKeepingTheEnd(name, width);
+    return cutInTheMiddle(folder, LeastFolder) + cutKeepingTheEnd(name, width - LeastFolder);
 }
 
 // A drive that the last load left empty is shown in light red, with why
 // at the end of its line. An image is named by its host name where its
-// DOS name is an alias, cut in the middle where the line is short.
+// DOS name is an alias.
 void drawDrives(const SetsView& view) {
-    setTextColour(White);
-    for (int slot = 1; slot <= 8; ++slot)
-        putBlanks(DriveColumn, FirstListRow + slot - 1, static_cast<int>(DriveWidth));
+    const std::size_t width = driveWidth();
+    for (int slot = 1; slot <= 8; ++slot) blankInRow(DriveColumn, FirstListRow + slot - 1, width);
     const DiskSet* chosen = chosenSet(view);
     if (!chosen) return;
     const DiskSet& set = *chosen;
@@ -76,9 +109,9 @@ void drawDrives(const SetsView& view) {
         for (const LeftEmpty& left : view.leftEmpty)
             if (left.slot == slot) why = " (" + left.reason + ")";
         const std::size_t used = line.size() + why.size();
-        const std::size_t room = used < DriveWidth ? DriveWidth - used : 0;
-        line += cutInTheMiddle(shownPath(set.drives[static_cast<std::size_t>(slot - 1)]), room);
-        put(DriveColumn, FirstListRow + slot - 1, line + why, why.empty() ? White : LightRed);
+        const std::size_t room = used < width ? width - used : 0;
+        line += drivePathIn(set.drives[static_cast<std::size_t>(slot - 1)], room);
+        putInRow(DriveColumn, FirstListRow + slot - 1, line + why, why.empty() ? White : LightRed);
     }
 }
 
@@ -116,20 +149,40 @@ Message fileState(const SetsView& view) {
     return {};
 }
 
-constexpr FramedBox SetsBox{.left = BoxLeft,
-                            .top = BoxTop,
-                            .right = BoxRight,
-                            .bottom = BoxBottom,
-                            .title = "Disk Sets:",
-                            .blankInside = true};
+// The visit shown, for a redraw at a new width of the terminal.
+SetsView* shownView = nullptr;
 
+// Right of the box nothing stays either: not what a wider box drew before
+// the terminal was made narrower.
 void drawSetsBox(SetsView& view) {
     setBackground(Black);
     clearWideColumns();
-    drawFramedBox(SetsBox);
+    for (int row = BoxTop; row <= BoxBottom; ++row)
+        blankInRow(boxRight() + 1, row, static_cast<std::size_t>(screenWidth() - boxRight()));
+    drawFramedBox({.left = BoxLeft,
+                   .top = BoxTop,
+                   .right = boxRight(),
+                   .bottom = BoxBottom,
+                   .title = "Disk Sets:",
+                   .blankInside = true});
     drawKeyHint(InsideColumn, HintRow, KeysHint, White);
     drawChanges(view);
 }
+
+// A new width of the terminal: the box drawn again for it.
+void drawShownBox() {
+    drawSetsBox(*shownView);
+    setWideColumnsDrawer(drawShownBox);
+}
+
+// While the screen is shown, a new width of the terminal draws it again.
+struct ShownView {
+    explicit ShownView(SetsView& view) { shownView = &view; }
+    ~ShownView() {
+        setWideColumnsDrawer(nullptr);
+        shownView = nullptr;
+    }
+};
 
 // The screenful from the window's top on, read afresh: another launcher may
 // have changed the file since.
@@ -251,6 +304,7 @@ void runDiskSets() {
     view.list = {.rows = ListRows};
     readPage(view);
     view.message = fileState(view);
-    drawSetsBox(view);
+    ShownView shown(view);
+    drawShownBox();
     runScreenLoop<SetsView>({.keys = DiskSetsKeys, .redraw = drawChanges}, view);
 }

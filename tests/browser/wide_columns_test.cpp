@@ -158,12 +158,12 @@ TEST_F(HostNamesOnScreenTest, TheDrivesBoxShowsTheHostNamesOfMountedAliases) {
     mount(3, "GAME.ATR");
     mount(5, PitfallA);
     mount(6, Elephant);
-    EXPECT_EQ(screenText(26, 14, 47), "D1: Ultima I...e A).atr D5: Pitfall...[a].atr \xB3");
-    EXPECT_EQ(screenText(26, 15, 47), "D2: Ultima I...e B).atr D6: \x90l\x82phan...fr).atr \xB3");
+    EXPECT_EQ(screenText(26, 14, 47), "D1: Ultim...Side A).atr D5: Pitf...on)[a].atr \xB3");
+    EXPECT_EQ(screenText(26, 15, 47), "D2: Ultim...Side B).atr D6: \x90l\x82p...s)(fr).atr \xB3");
     EXPECT_EQ(screenText(26, 16, 47), "D3: GAME.ATR            D7: Empty!            \xB3");
     EXPECT_EQ(screenText(26, 17, 47), "D4: Empty!              D8: Empty!            \xB3");
-    EXPECT_CELLS(30, 14, "Ultima I...e A).atr", White, Black);
-    EXPECT_CELLS(54, 14, "Pitfall...[a].atr", White, Black);
+    EXPECT_CELLS(30, 14, "Ultim...Side A).atr", White, Black);
+    EXPECT_CELLS(54, 14, "Pitf...on)[a].atr", White, Black);
     type("!");
     dispatchKey(readCommandKey());
     EXPECT_EQ(screenText(26, 14, 24), "D1: Empty!              ") << "nothing of the long name";
@@ -228,12 +228,60 @@ TEST_F(HostNamesOnScreenTest, At160ColumnsTheDrivesHaveTheirHostNames) {
     EXPECT_EQ(screenText(81, 20, 10),
               "\xC3\xC4\xC4"
               "Drives:");
-    EXPECT_EQ(wideText(83, 21).substr(0, 38), "D1: Ultima IV - Qu...f 2 Side A).atr  ");
-    EXPECT_EQ(wideText(121, 21), "D5: Pitfall II - Lo...ivision)[a].atr");
-    EXPECT_EQ(wideText(83, 22).substr(0, 36), "D2: Ultima IV - Qu...f 2 Side B).atr");
+    // Both sides hold long names: each has half the row.
+    EXPECT_EQ(wideText(83, 21).substr(0, 38), "D1: Ultima IV...k 1 of 2 Side A).atr  ");
+    EXPECT_EQ(wideText(121, 21), "D5: Pitfall II...)(Activision)[a].atr");
+    EXPECT_EQ(wideText(83, 22).substr(0, 36), "D2: Ultima IV...k 1 of 2 Side B).atr");
     EXPECT_EQ(wideText(83, 24).substr(0, 10), "D4: Empty!");
     EXPECT_EQ(cell(84, 21).fg, LightRed) << "the slot digit is its key";
     EXPECT_EQ(screenText(81, 25, 1), "\xC0");
+}
+
+// A side of the Drives rows whose names are short leaves the room to the
+// other, so that two disks of one title read apart: Disk 1 and Disk 2 of
+// Side B, which the 19 cells of the 80x25 box cannot tell apart.
+TEST_F(HostNamesOnScreenTest, At160ColumnsASideOfShortNamesLeavesItsRoomToTheOther) {
+    const std::string disk2SideB =
+        "Ultima IV - Quest of the Avatar (1985)(Origin)(Disk 2 of 2 Side B).atr";
+    std::vector<std::string_view> names = Collection;
+    names.push_back(disk2SideB);
+    useScreenWidth(160);
+    showFolder(names);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string_view>> mounts;
+        std::vector<std::pair<int, std::string>> rows;  // column, row 21 + n: text
+    };
+    const Case cases[] = {
+        {"long names on the left",
+         {{2, UltimaSideB}, {3, disk2SideB}},
+         {{83, "D1: Empty!"},
+          {148, "D5: Empty!"},
+          {83, "D2: Ultima IV - Quest ...(1985)(Origin)(Disk 1 of 2 Side B).atr"},
+          {83, "D3: Ultima IV - Quest ...(1985)(Origin)(Disk 2 of 2 Side B).atr"}}},
+        {"a long name on the right",
+         {{5, UltimaSideA}},
+         {{83, "D1: Empty!"},
+          {95, "D5: Ultima IV - Quest ...(1985)(Origin)(Disk 1 of 2 Side A).atr"}}},
+        {"long names on both sides: half each",
+         {{2, UltimaSideB}, {3, disk2SideB}, {6, PitfallA}},
+         {{83, "D1: Empty!"},
+          {121, "D5: Empty!"},
+          {83, "D2: Ultima IV...k 1 of 2 Side B).atr"},
+          {83, "D3: Ultima IV...k 2 of 2 Side B).atr"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 1; slot <= 8; ++slot) state.slots[slot].label = SlotEmpty;
+        for (const auto& [slot, host] : c.mounts) mount(slot, host);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const auto& [column, text] = c.rows[i];
+            const int row = 21 + (i < 2 ? 0 : static_cast<int>(i) - 1);
+            EXPECT_EQ(screenText(column, row, static_cast<int>(text.size())), text) << row;
+            EXPECT_EQ(screenText(column - 1, row, 1), " ") << "a blank before, row " << row;
+        }
+        for (int row = 21; row <= 24; ++row) EXPECT_EQ(screenText(158, row, 2), " \xB3") << row;
+    }
 }
 
 // Wider, back to 80, wider again while keys are waited for: each time the
@@ -288,8 +336,9 @@ TEST_F(HostNamesOnScreenTest, AMountedAliasIsNamedWithoutListingItsFolderAgain) 
     drawDriveLabels();
     setFaultHook(nullptr);
     EXPECT_EQ(entriesListed, 0);
-    EXPECT_EQ(screenText(30, 14, 19), "Ultima I...e B).atr");
-    EXPECT_EQ(wideText(83, 21).substr(0, 36), "D1: Ultima IV - Qu...f 2 Side B).atr");
+    EXPECT_EQ(screenText(30, 14, 19), "Ultim...Side B).atr");
+    EXPECT_EQ(wideText(83, 21).substr(0, 63),
+              "D1: Ultima IV - Quest ...(1985)(Origin)(Disk 1 of 2 Side B).atr");
 }
 
 }  // namespace

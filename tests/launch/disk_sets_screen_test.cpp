@@ -195,8 +195,9 @@ TEST_F(DiskSetsScreenTest, ASetsDrivesShowTheHostNamesOfTheirAliases) {
         "C:\\IMAGES\\GAME1.ATR\r\nC:\\IMAGES\\GONE~XYZ.ATR\r\nEmpty!\r\nPhysical!\r\nEmpty!\r\n";
     writeFile(onC("KOLVE.SET"), file);
     run("\x1B");
-    EXPECT_EQ(screenText(33, 6, 44), "D1: C:\\IMAGES\\Ultima I...1 of 2 Side A).atr ");
-    EXPECT_EQ(screenText(33, 7, 44), "D2: C:\\IMAGES\\Ultima I...1 of 2 Side B).atr ");
+    // The host name takes the room, the DOS folder what is left of it.
+    EXPECT_EQ(screenText(33, 6, 44), "D1: C:\\...ES\\Ultima IV...1 of 2 Side A).atr ");
+    EXPECT_EQ(screenText(33, 7, 44), "D2: C:\\...ES\\Ultima IV...1 of 2 Side B).atr ");
     EXPECT_EQ(screenText(33, 8, 44), padded("D3: C:\\IMAGES\\" + zaxxon, 44));
     EXPECT_EQ(screenText(33, 9, 44), padded("D4: C:\\IMAGES\\GAME1.ATR", 44));
     EXPECT_EQ(screenText(33, 10, 44), padded("D5: C:\\IMAGES\\GONE~XYZ.ATR", 44))
@@ -205,16 +206,78 @@ TEST_F(DiskSetsScreenTest, ASetsDrivesShowTheHostNamesOfTheirAliases) {
 }
 
 // The box covers the main screen's frame down to its last row: nothing of
-// the list, the panels or the frame stays beside or below it.
+// the list, the panels or the frame stays beside or below it. On a wider
+// terminal it takes the width, as far from the last column as at 80.
 TEST_F(DiskSetsScreenTest, TheBoxLeavesNothingOfTheMainScreenAroundIt) {
-    for (int row = 4; row <= 22; ++row) put(1, row, std::string(80, '#'), Green);
-    useScreenWidth(160);
-    put(100, 10, "WIDE", White);
-    run("\x1B");
-    EXPECT_EQ(screenText(3, 22, 75), "\xC0" + std::string(73, '\xC4') + "\xD9");
-    for (int row = 5; row <= 21; ++row) {
-        EXPECT_EQ(screenText(3, row, 1), "\xB3") << row;
-        EXPECT_EQ(screenText(77, row, 1), "\xB3") << row;
+    for (int columns : {80, 160}) {
+        SCOPED_TRACE(columns);
+        useScreenWidth(columns);
+        for (int row = 4; row <= 22; ++row) put(1, row, std::string(80, '#'), Green);
+        put(100, 10, "WIDE", White);
+        run("\x1B");
+        const int right = columns - 3;
+        EXPECT_EQ(screenText(3, 22, right - 2),
+                  "\xC0" + std::string(static_cast<std::size_t>(right - 4), '\xC4') + "\xD9");
+        for (int row = 5; row <= 21; ++row) {
+            EXPECT_EQ(screenText(3, row, 1), "\xB3") << row;
+            EXPECT_EQ(screenText(right, row, 1), "\xB3") << row;
+        }
+        if (columns > 80) {
+            EXPECT_EQ(screenText(78, 10, 3), "   ") << "inside the box";
+            EXPECT_EQ(screenText(100, 10, 4), "    ");
+            EXPECT_EQ(screenText(right + 1, 10, 3), "   ");
+        }
     }
-    EXPECT_EQ(screenText(100, 10, 4), "    ") << "the wide columns are blank";
+}
+
+// A new width while the screen is shown draws the box again for it, and
+// nothing of the box drawn before stays.
+TEST_F(DiskSetsScreenTest, ANewWidthDrawsTheBoxAgainForIt) {
+    for (const auto& [from, to] : {std::pair{80, 160}, std::pair{160, 80}}) {
+        SCOPED_TRACE(to);
+        useScreenWidth(from);
+        console().resizeTo(to);
+        run("\x1B");
+        ASSERT_EQ(screenWidth(), to);
+        const int right = to - 3;
+        for (int row = 5; row <= 21; ++row) {
+            EXPECT_EQ(screenText(right, row, 1), "\xB3") << row;
+            EXPECT_EQ(screenText(right + 1, row, to - right), std::string(to - right, ' ')) << row;
+        }
+        EXPECT_EQ(screenText(right + 1, 22, to - right), std::string(to - right, ' '));
+    }
+}
+
+// The drives' lines take the width of a wide terminal: a whole path where
+// it fits; where it does not, the folder is cut first and the name only
+// where even alone it is too long, keeping more of its end.
+TEST_F(DiskSetsScreenTest, ADrivesLineGivesTheNameTheRoomBeforeTheFolder) {
+    const std::string deep = "C:\\COLLECT\\TOSEC\\ATARI\\8BIT\\GAMES\\EUROPE\\1985\\";
+    const std::string disk2 =
+        "Ultima IV - Quest of the Avatar (1985)(Origin)(Disk 2 of 2 Side B).atr";
+    makeDirectory(onC("COLLECT/TOSEC/ATARI/8BIT/GAMES/EUROPE/1985"));
+    writeFile(onC("COLLECT/TOSEC/ATARI/8BIT/GAMES/EUROPE/1985/GAME.ATR"), "image");
+    writeFile(onC("IMAGES/" + disk2), "image");
+    auto listing = dospath::listingOf(onC("IMAGES").string());
+    ASSERT_TRUE(listing && listing->findHost(disk2));
+    const std::string alias(listing->findHost(disk2)->dos);
+    writeFile(onC("KOLVE.SET"),
+              "KOLVE Disk Sets\r\nTWO\r\n" + deep + "GAME.ATR\r\nC:\\IMAGES\\" + alias +
+                  "\r\nEmpty!\r\nEmpty!\r\nEmpty!\r\nEmpty!\r\nEmpty!\r\nEmpty!\r\n");
+    struct Case {
+        int columns;
+        std::string d1, d2;  // from column 33, up to the box's side
+    } const cases[] = {
+        {80, "D1: C:\\COLLECT\\TOS...S\\EUROPE\\1985\\GAME.ATR",
+         "D2: C:\\...ES\\Ultima IV...2 of 2 Side B).atr"},
+        {160, "D1: " + deep + "GAME.ATR", "D2: C:\\IMAGES\\" + disk2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        useScreenWidth(c.columns);
+        run("\x1B");
+        const int width = c.columns - 3 - 33 - 1;
+        EXPECT_EQ(screenText(33, 6, width), padded(c.d1, static_cast<std::size_t>(width)));
+        EXPECT_EQ(screenText(33, 7, width), padded(c.d2, static_cast<std::size_t>(width)));
+    }
 }
