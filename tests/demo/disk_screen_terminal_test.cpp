@@ -22,8 +22,10 @@ TEST_F(DiskScreenTerminalTest, DShowsTheDemoDiskAndEscapeReturns) {
     EXPECT_TRUE(pane.waitFor("C:\\ATARI\\IMAGES\\FILES.ATR")) << pane.screen();
     EXPECT_TRUE(pane.waitFor("Atari DOS 2.0S: VTOC at sector 360, 707 usable sectors"))
         << pane.screen();
-    EXPECT_TRUE(pane.waitFor(" README   TXT       001   SCORES   DAT       004")) << pane.screen();
-    EXPECT_TRUE(pane.waitFor("*HELLO    LST       001  -OLDNOTES TXT       001")) << pane.screen();
+    // The entries stand in their order across the line.
+    EXPECT_TRUE(pane.waitFor(" README   TXT       001  *HELLO    LST       001   SCORES   DAT"))
+        << pane.screen();
+    EXPECT_TRUE(pane.waitFor("\xE2\x94\x82 -OLDNOTES TXT       001   ")) << pane.screen();
     EXPECT_TRUE(pane.waitFor("701 free sectors")) << pane.screen();
     EXPECT_EQ(pane.screen().find("KOLVE-Launch Utility"), std::string::npos);
 
