@@ -114,12 +114,24 @@ bool layOutDatabase(const fs::path& driveC, std::vector<std::string>& log, std::
     return createOnce(driveC / HomeFolder / "KOLVE.DAT", content, log, error);
 }
 
-// A link to kolve-atari800 is the layout's own (the user's own adapter is a
-// copy or a script of theirs).
-bool isAdapterLink(const fs::path& path) {
+// The layout's own link to this build's kolve-atari800 is relative, from
+// the tool's folder: a link of the user's (the README's step makes one by
+// an absolute path) never reads the same, whatever it points at.
+fs::path ownAdapterLink(const fs::path& toolPath, const fs::path& adapter) {
+    if (adapter.empty()) return {};
+    std::error_code ignored;
+    const fs::path from = fs::weakly_canonical(fs::absolute(toolPath.parent_path()), ignored);
+    return fs::weakly_canonical(fs::absolute(adapter), ignored).lexically_relative(from);
+}
+
+bool isLink(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_symlink(path, ignored);
+}
+
+bool linksTo(const fs::path& path, const fs::path& target) {
     std::error_code failure;
-    return fs::is_symlink(path, failure) &&
-           fs::read_symlink(path, failure).filename() == "kolve-atari800";
+    return !target.empty() && isLink(path) && fs::read_symlink(path, failure) == target;
 }
 
 // Made beside the target and renamed over it, as a written file is.
@@ -136,9 +148,10 @@ bool linkFile(const fs::path& path, const fs::path& target, std::string& error) 
     return true;
 }
 
-// A stand-in copy is replaced only by a newer stand-in, or by a link to
-// the adapter; anything else at a tool path is the user's own and stays.
-bool layOutTools(const fs::path& driveC, const fs::path& standIn, const fs::path& adapter,
+// Only what the layout made is changed: a stand-in copy (a file that
+// carries the banner) and its own link to the adapter. Anything else at a
+// tool path, a link of the user's included, is the user's own and stays.
+bool layOutTools(const fs::path& driveC, const fs::path& standIn, const Atari800Adapter& adapter,
                  std::vector<std::string>& log, std::string& error) {
     std::string binary;
     if (!readFile(standIn, binary) || binary.empty()) {
@@ -148,21 +161,21 @@ bool layOutTools(const fs::path& driveC, const fs::path& standIn, const fs::path
     for (const ToolFile& tool : toolFiles()) {
         const fs::path path = driveC / tool.hostPath;
         if (!makeFolder(path.parent_path(), error)) return false;
-        const bool adapterHere = tool.takesAtari800 && !adapter.empty();
-        const bool linked = isAdapterLink(path);
+        const fs::path ownLink = ownAdapterLink(path, adapter.program);
+        const bool linked = linksTo(path, ownLink);
         std::string present;
         if (isPresent(path) && !linked) {
-            if (!readFile(path, present)) continue;
+            if (isLink(path) || !readFile(path, present)) continue;
             if (present.find(StandInBanner) == std::string::npos) continue;
-            if (!adapterHere && present == binary) continue;
         }
-        if (adapterHere) {
-            std::error_code failure;
-            if (linked && fs::read_symlink(path, failure) == adapter) continue;
-            if (!linkFile(path, adapter, error)) return false;
-            log.push_back("linked " + path.string() + " to " + adapter.string());
+        if (tool.takesAtari800 && adapter.emulatorInstalled && !ownLink.empty()) {
+            if (linked) continue;
+            if (!linkFile(path, ownLink, error)) return false;
+            log.push_back("linked " + path.string() + " to " +
+                          fs::absolute(adapter.program).string());
             continue;
         }
+        if (!linked && present == binary) continue;
         if (!writeFile(path, binary, true, error)) return false;
         log.push_back((present.empty() && !linked ? "created " : "refreshed ") + path.string());
     }
@@ -283,8 +296,7 @@ bool isCommentText(std::string_view text) {
 }
 
 bool layOutDemoWorld(const fs::path& driveC, const fs::path& standIn, std::vector<std::string>& log,
-                     std::string& error, const fs::path& atari800Adapter) {
-    const fs::path adapter = atari800Adapter.empty() ? fs::path() : fs::absolute(atari800Adapter);
+                     std::string& error, const Atari800Adapter& adapter) {
     return makeFolder(driveC / HomeFolder, error) && layOutImages(driveC, log, error) &&
            layOutDatabase(driveC, log, error) && layOutTools(driveC, standIn, adapter, log, error);
 }

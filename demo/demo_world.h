@@ -46,14 +46,22 @@ std::string databaseRecord(std::string_view name, const std::array<const char*, 
 // True when every character is one the comment editor accepts.
 bool isCommentText(std::string_view text);
 
+// This build's kolve-atari800, and whether the atari800 it starts is
+// installed.
+struct Atari800Adapter {
+    std::filesystem::path program;  // empty: none
+    bool emulatorInstalled = false;
+};
+
 // Creates what is missing under driveC and never overwrites a file, save
-// the stand-in copies, which are refreshed from `standIn`. With an
-// `atari800Adapter` (kolve-atari800, given when atari800 is installed), PC
-// XFormer's and XLiT!'s tool paths link to it instead of holding the
-// stand-in. `log` receives one line per file written. False, with a
-// message, on a failure.
+// what it made itself: the stand-in copies, which are refreshed from
+// `standIn`, and its own links to the adapter. While atari800 is
+// installed, PC XFormer's and XLiT!'s tool paths link to the adapter (by a
+// path relative to the tool's folder) instead of holding the stand-in;
+// once it is gone, those links give way to the stand-in again. `log`
+// receives one line per file written. False, with a message, on a failure.
 bool layOutDemoWorld(const std::filesystem::path& driveC, const std::filesystem::path& standIn,
                      std::vector<std::string>& log, std::string& error,
-                     const std::filesystem::path& atari800Adapter = {});
+                     const Atari800Adapter& adapter = {});
 
 }  // namespace demo

@@ -2,7 +2,8 @@
 // Only what is missing is created, so a user's comments and configuration
 // survive; the stand-in tools are refreshed from the one given. With
 // --atari800 ADAPTER, PC XFormer's and XLiT!'s tool paths link to that
-// kolve-atari800 whenever atari800 is installed, so that F1 and F4 start it.
+// kolve-atari800 whenever atari800 is installed, so that F1 and F4 start it,
+// and hold the stand-in again when it is not.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,9 +16,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool quiet = !args.empty() && args[0] == "-q";
     if (quiet) args.erase(args.begin());
-    std::string adapter;
+    demo::Atari800Adapter adapter;
     if (args.size() == 4 && args[2] == "--atari800") {
-        if (atari800::findEmulator().error.empty()) adapter = args[3];
+        adapter.program = args[3];
+        adapter.emulatorInstalled = atari800::findEmulator().error.empty();
         args.resize(2);
     }
     if (args.size() != 2) {

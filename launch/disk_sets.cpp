@@ -5,6 +5,7 @@
 #include "launch/disk_sets.h"
 
 #include "core/launcher_state.h"
+#include "launch/launch.h"
 #include "platform/dos/dos.h"
 #include "platform/dospath/upper_case.h"
 
@@ -148,10 +149,11 @@ std::string loadDrive(int slot, const std::string& line) {
     }
     std::string directory, name;
     SearchRec rec;
-    if (!isImagePath(line, directory, name) || findFirst(line, AttrArchive, rec) != 0)
-        return "image gone";
-    drive.path =
-        dospath::upperAscii(directory);  // kept to its first 100 characters, as a mount does
+    if (!isImagePath(line, directory, name)) return "image gone";
+    // A hand edit may name a folder that no mount could have kept.
+    if (!fitsDrivePath(directory)) return "path over 100 characters";
+    if (findFirst(line, AttrArchive, rec) != 0) return "image gone";
+    drive.path = dospath::upperAscii(directory);
     drive.label = rec.name;
     holdPath(slot, std::string(drive.path.view()).append(drive.label.view()));
     return {};

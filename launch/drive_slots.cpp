@@ -42,12 +42,17 @@ void drawExchangePrompt(int first) {
 
 }  // namespace
 
+bool fitsDrivePath(std::string_view folder) {
+    return folder.size() <= decltype(DriveSlot::path)::capacity;
+}
+
 // Mounting the row an empty catalogue leaves behind would hand the tools a
 // bare directory.
 bool mountSlot(int slot) {
-    if (!isSlotNumber(slot) || !imageHighlighted()) return false;
+    if (!isSlotNumber(slot) || !imageHighlighted() || !fitsDrivePath(state.browseDirectory))
+        return false;
     DriveSlot& drive = state.slots[slot];
-    drive.path = state.browseDirectory;  // kept to its first 100 characters
+    drive.path = state.browseDirectory;
     drive.label = highlightedEntry().name;
     std::string image(drive.path.view());
     holdPath(slot, image.append(drive.label.view()));
@@ -83,6 +88,14 @@ bool exchangeSlots(int first, int second) {
     // that drive's image and no other.
     exchangeHolds(first, second);
     return true;
+}
+
+void sayPathTooLongToMount() {
+    setBackground(Black);
+    setTextColour(White);
+    putBlanks(PromptColumn - 2, PromptRow, PromptWidth + 4);
+    put(PromptColumn, PromptRow, "Not mounted: path over 100 characters. Press a key.", LightRed);
+    readWholeKey();
 }
 
 // The prompt is gone once the keys are read: the caller draws that row of

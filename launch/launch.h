@@ -8,8 +8,17 @@
 #include "core/launcher_state.h"
 #include "platform/dos/dos.h"
 
-// Slots are numbered 1 to 8; true when the slot changed.
+// A drive keeps the folder its image was mounted from to 100 characters.
+// Cut there, a longer folder would name another folder and the drive
+// another image, perhaps one that exists: such an image is never mounted.
+bool fitsDrivePath(std::string_view folder);
+// Slots are numbered 1 to 8; true when the slot changed. Nothing changes
+// when the folder shown does not fit a drive.
 bool mountSlot(int slot);
+// Below the Drives box, until a key is pressed (used up), that the image
+// was not mounted because the folder's path does not fit a drive; the
+// caller draws that row again.
+void sayPathTooLongToMount();
 bool unmountSlot(int slot);
 bool markSlotPhysical(int slot);
 void clearSlotStatuses();
@@ -61,5 +70,7 @@ StagedCopies noteStagedCopies();
 // changed copy could be kept nowhere and stays where it is.
 bool keepXlitWrites(const StagedCopies& copies);
 
-// A line of its own below what the screen shows last, in this colour.
+// On rows of their own below what the screen shows last, in this colour:
+// a text too long for one row goes on at its last blank or backslash
+// before column 80, so that no word or path is split at the screen's edge.
 void writeNotice(std::string_view text, int colour);

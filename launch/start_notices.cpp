@@ -28,6 +28,8 @@ std::string_view reasonText(ProgramStart why) {
             return "no room for the tool's private folder in TMPDIR";
         case ProgramStart::NoPrivateFolder:
             return "the tool's private folder cannot be made in TMPDIR";
+        case ProgramStart::PathTooLong:
+            return "a DOS program's path has at most 79 characters";
         default:
             return "the system would not start it";
     }
@@ -61,18 +63,58 @@ std::string drivesPastTheTool(int lastSlot) {
     return drives;
 }
 
+// A notice's row ends before column 80, so that no word or path is split
+// where the screen ends.
+constexpr std::size_t NoticeWidth = ScreenColumns - 1;
+
+// The first row of a notice: the text up to its last blank (left out) or
+// backslash (kept) that lets the row fit, cut at the width where there is
+// none. `rest` is what follows, without the blanks it starts with.
+std::string_view firstNoticeRow(std::string_view text, std::string_view& rest) {
+    std::size_t end = text.size(), next = text.size();
+    if (text.size() > NoticeWidth) {
+        end = next = NoticeWidth;
+        for (std::size_t at = NoticeWidth; at > 0; --at) {
+            if (text[at] == ' ') {
+                end = at;
+                next = at + 1;
+                break;
+            }
+            if (text[at - 1] == '\\') {
+                end = next = at;
+                break;
+            }
+        }
+    }
+    rest = text.substr(next);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    std::string_view row = text.substr(0, end);
+    while (!row.empty() && row.back() == ' ') row.remove_suffix(1);
+    return row;
+}
+
+// One row of a notice below what the screen shows last; the screen moves
+// up at the bottom.
+void writeNoticeRow(std::string_view row, int colour) {
+    int at = cursorColumn() == 1 ? cursorRow() : cursorRow() + 1;
+    if (at > ScreenRows) {
+        writeLineEnd();
+        at = ScreenRows;
+    }
+    gotoXY(1, at);
+    setTextColour(colour);
+    setBackground(Black);
+    writeText(row);
+}
+
 }  // namespace
 
 void writeNotice(std::string_view text, int colour) {
-    int row = cursorColumn() == 1 ? cursorRow() : cursorRow() + 1;
-    if (row > ScreenRows) {
-        writeLineEnd();
-        row = ScreenRows;
-    }
-    gotoXY(1, row);
-    setTextColour(colour);
-    setBackground(Black);
-    writeText(text);
+    do {
+        std::string_view rest;
+        writeNoticeRow(firstNoticeRow(text, rest), colour);
+        text = rest;
+    } while (!text.empty());
 }
 
 void sayCannotStart(ProgramStart why) {

@@ -164,8 +164,12 @@ Reaction runConfigurationDialogue(KeyValue) {
 Reaction labelsIf(bool changed) {
     return changed ? RedrawDriveLabels : RedrawNothing;
 }
+// An image whose folder does not fit a drive is said so on row 19.
 Reaction mountSlotOfKey(KeyValue key) {
-    return labelsIf(mountSlot(slotOfDigit(key)));
+    if (mountSlot(slotOfDigit(key))) return RedrawDriveLabels;
+    if (!imageHighlighted() || fitsDrivePath(state.browseDirectory)) return RedrawNothing;
+    sayPathTooLongToMount();
+    return RedrawHostNameRow;
 }
 Reaction unmountSlotOfKey(KeyValue key) {
     return labelsIf(unmountSlot(slotOfShift(key)));

@@ -347,10 +347,11 @@ enum class ProgramStart {
     Refused,          // the host would not start it
     NoRoomForView,    // a DOS program, and TMPDIR is full
     NoPrivateFolder,  // a DOS program, and TMPDIR cannot take its folder
+    PathTooLong,      // a DOS program whose path is longer than DOS runs
 };
 // What execProgram would do with this program, without starting it.
 ProgramStart programStart(std::string_view program);
-// The full DOS path execProgram looks for (the program path cut to 79).
+// The full DOS path execProgram looks for.
 std::string programPath(std::string_view program);
 // What a DOS program receives of a tail, its command line holding 126
 // characters: all of it when it fits, else the longest start of it that

@@ -50,12 +50,13 @@ ProgramStart classifyPath(std::string_view program, std::string& dosPath, std::s
 }
 
 // DOS runs a program path of at most 79 characters; a host program is
-// found by its whole path, however long.
+// found by its whole path, however long. A longer path is never cut to
+// fit: cut, it could name another program, which would run in its place.
 ProgramStart classify(std::string_view program, std::string& dosPath, std::string& hostPath) {
     program = beforeNul(program);
     ProgramStart start = classifyPath(program, dosPath, hostPath);
-    if (program.size() <= MaxProgramPath || start == ProgramStart::Host) return start;
-    return classifyPath(program.substr(0, MaxProgramPath), dosPath, hostPath);
+    const bool dos = start == ProgramStart::Dos || start == ProgramStart::NoDosBox;
+    return dos && program.size() > MaxProgramPath ? ProgramStart::PathTooLong : start;
 }
 
 // Why the host would not run a file that looked like a program.

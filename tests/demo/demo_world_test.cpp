@@ -23,7 +23,8 @@ class DemoWorldTest : public KolveTest {
 
     fs::path adapter() const { return root() / "bin" / "kolve-atari800"; }
 
-    std::vector<std::string> layOut(const std::string& standInBytes, const fs::path& adapter = {}) {
+    std::vector<std::string> layOut(const std::string& standInBytes,
+                                    const demo::Atari800Adapter& adapter = {}) {
         writeFile(standIn(), standInBytes);
         std::vector<std::string> log;
         std::string error;
@@ -154,29 +155,68 @@ TEST_F(DemoWorldTest, LayingOutAgainKeepsWhatTheUserChanged) {
 }
 
 TEST_F(DemoWorldTest, WithAtari800InstalledF1AndF4LinkToTheAdapterAndLeaveTheUsersOwnTools) {
-    layOut(StandInV1);
+    const demo::Atari800Adapter installed{adapter(), true}, gone{adapter(), false};
+    layOut(StandInV1, gone);
     writeFile(world() / "ATARI/XLIT/ATARI.EXE", "#!/bin/sh\nexec my-xlit \"$@\"\n");
     writeFile(adapter(), "the adapter");
 
-    const std::vector<std::string> log = layOut(StandInV1, adapter());
-    EXPECT_EQ(fs::read_symlink(world() / "ATARI/XF/XFORMER.EXE"), adapter())
-        << "the stand-in at PC XFormer's path gives way to the adapter";
+    const std::vector<std::string> log = layOut(StandInV1, installed);
+    const fs::path xformer = world() / "ATARI/XF/XFORMER.EXE";
+    EXPECT_EQ(fs::read_symlink(xformer), fs::path("../../../../bin/kolve-atari800"))
+        << "the stand-in at PC XFormer's path gives way to the layout's own link to the adapter";
+    EXPECT_EQ(readFile(xformer), "the adapter");
     EXPECT_EQ(readFile(world() / "ATARI/XLIT/ATARI.EXE"), "#!/bin/sh\nexec my-xlit \"$@\"\n")
         << "a tool of the user's own is never replaced";
     EXPECT_EQ(readFile(world() / "ATARI/SIO2PC/SIO2PC2.COM"), StandInV1)
         << "atari800 stands in for no serial-link tool";
     EXPECT_EQ(readFile(world() / "ATARI/APE/APE107.EXE"), StandInV1);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"linked " + (world() / "ATARI/XF/XFORMER.EXE").string() +
-                                        " to " + adapter().string()}));
-    EXPECT_TRUE(layOut(StandInV1, adapter()).empty()) << "nothing left to do";
+    EXPECT_EQ(log, (std::vector<std::string>{"linked " + xformer.string() + " to " +
+                                             adapter().string()}));
+    EXPECT_TRUE(layOut(StandInV1, installed).empty()) << "nothing left to do";
 
     // atari800 gone again: the stand-in comes back in the layout's own link's place.
-    const std::vector<std::string> without = layOut(StandInV1);
-    EXPECT_FALSE(fs::is_symlink(world() / "ATARI/XF/XFORMER.EXE"));
-    EXPECT_EQ(readFile(world() / "ATARI/XF/XFORMER.EXE"), StandInV1);
-    EXPECT_EQ(without, (std::vector<std::string>{"refreshed " +
-                                                 (world() / "ATARI/XF/XFORMER.EXE").string()}));
+    const std::vector<std::string> without = layOut(StandInV1, gone);
+    EXPECT_FALSE(fs::is_symlink(xformer));
+    EXPECT_EQ(readFile(xformer), StandInV1);
+    EXPECT_EQ(without, (std::vector<std::string>{"refreshed " + xformer.string()}));
+}
+
+// A link of the user's own at a tool path stays, whatever it points at and
+// whether atari800 is installed or not: to an installed kolve-atari800 (the
+// README's step), to this very build's adapter by its absolute path, to a
+// stand-in, or to nothing at all.
+TEST_F(DemoWorldTest, ALinkOfTheUsersOwnIsNeverReplaced) {
+    const demo::Atari800Adapter installed{adapter(), true}, gone{adapter(), false};
+    writeFile(adapter(), "the adapter");
+    const fs::path usrAdapter = root() / "usr/bin/kolve-atari800";
+    writeFile(usrAdapter, "an installed kolve-atari800");
+    writeFile(root() / "my-stand-in", StandInV1);
+    layOut(StandInV1, gone);
+    struct Link {
+        const char* tool;
+        fs::path target;
+    } const links[] = {
+        {"ATARI/XF/XFORMER.EXE", usrAdapter},
+        {"ATARI/XLIT/ATARI.EXE", adapter()},
+        {"ATARI/SIO2PC/SIO2PC2.COM", root() / "my-stand-in"},
+        {"ATARI/APE/APE107.EXE", root() / "nothing-there"},
+    };
+    for (const Link& link : links) {
+        fs::remove(world() / link.tool);
+        fs::create_symlink(link.target, world() / link.tool);
+    }
+    for (const auto& [name, adapterState] :
+         {std::pair{"atari800 missing", gone}, std::pair{"atari800 installed", installed},
+          std::pair{"no adapter given", demo::Atari800Adapter{}}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(layOut(StandInV2, adapterState), std::vector<std::string>{});
+        for (const Link& link : links) {
+            SCOPED_TRACE(link.tool);
+            ASSERT_TRUE(fs::is_symlink(world() / link.tool));
+            EXPECT_EQ(fs::read_symlink(world() / link.tool), link.target);
+        }
+    }
+    EXPECT_EQ(readFile(root() / "my-stand-in"), StandInV1) << "what a link points at is kept too";
 }
 
 TEST_F(DemoWorldTest, AFailedLayoutSaysWhy) {

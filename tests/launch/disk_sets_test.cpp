@@ -132,6 +132,29 @@ TEST_F(DiskSetsTest, ADriveWhoseImageIsGoneIsLeftEmptyAndNamed) {
     }
 }
 
+// A drive keeps 100 characters of its folder. A hand-edited set may name a
+// folder of 104, which cut there is its parent, holding another GAME1.ATR:
+// that drive is left empty and says why; the parent itself loads.
+TEST_F(DiskSetsTest, ADriveWhosePathDoesNotFitIsLeftEmptyAndNamed) {
+    const std::string parent = std::string(96, 'F');
+    writeFile(onC(parent + "/GAME1.ATR"), "the parent's disk");
+    writeFile(onC(parent + "/SUB/GAME1.ATR"), "the disk of the set");
+    const std::string parentDos = "C:\\" + parent + "\\";
+    ASSERT_EQ(parentDos.size(), 100u);
+    writeFile(onC("KOLVE.SET"),
+              Header + lines({"DEEP", parentDos + "SUB\\GAME1.ATR", parentDos + "GAME1.ATR",
+                              "Empty!", "Empty!", "Empty!", "Empty!", "Empty!", "Empty!"}));
+    fillSlots({"DOS.XFD"}, Images);
+    const std::vector<DiskSet> sets = readDiskSets();
+    ASSERT_EQ(sets.size(), 1u);
+    const std::vector<LeftEmpty> left = loadDiskSet(sets[0]);
+    expectSlots({"", "GAME1.ATR"}, {"", parentDos});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].slot, 1);
+    EXPECT_EQ(left[0].line, parentDos + "SUB\\GAME1.ATR");
+    EXPECT_EQ(left[0].reason, "path over 100 characters");
+}
+
 TEST_F(DiskSetsTest, DeletingRemovesOnlyThatSet) {
     saveDiskSet("A");
     saveDiskSet("B");

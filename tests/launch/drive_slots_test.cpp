@@ -183,15 +183,45 @@ TEST_F(DriveSlotsTest, MountAndAltKeepTheStatus) {
     EXPECT_EQ(state.slots[2].label.view(), SlotPhysical);
 }
 
-TEST_F(DriveSlotsTest, ALongBrowseDirectoryIsKeptToItsFirstHundredCharacters) {
-    std::string directory = "C:\\" + std::string(60, 'A') + "\\" + std::string(55, 'B') + "\\";
-    state.browseDirectory = directory;
-    run({RowGame, '2'});
-    EXPECT_EQ(state.slots[2].path.view(), directory.substr(0, 100));
+// A drive keeps 100 characters of its folder. Cut there, a folder of 104
+// names its parent, which may hold an image of the same name: the tools
+// would be handed that other disk. Such an image is not mounted, and row 19
+// says so until a key is pressed.
+TEST_F(DriveSlotsTest, AnImageWhoseFolderDoesNotFitADriveIsNotMounted) {
+    const std::string parent = "C:\\" + std::string(96, 'F') + "\\";
+    const std::string folder = parent + "SUB\\";
+    ASSERT_EQ(parent.size(), 100u);
+    state.catalogue[RowGame] = {"DED11.ATR", ImageFile, 92176};
+    state.cableEnabled = 1;
+    fillSlots({"", "", "DOS.XFD"}, Images);
+    fullRedraw();
 
+    state.browseDirectory = folder;
+    state.listCursor = RowGame;
+    EXPECT_THROW(dispatchKey(characterKey('1')), KeyScriptEnded) << "the notice waits for a key";
+    EXPECT_EQ(screenText(21, 19, 54), "  Not mounted: path over 100 characters. Press a key. ");
+    EXPECT_EQ(cell(23, 19).fg, LightRed);
+
+    for (const char* key : {"1", "3"}) {
+        SCOPED_TRACE(std::string("the key after the notice is ") + key);
+        type(key);
+        run({RowGame, static_cast<unsigned char>(key[0])});
+        EXPECT_EQ(console().keys.size(), 0u) << "the notice used up the key";
+        expectDrives({"", "", "DOS.XFD"}, {"", "", Images});
+        EXPECT_EQ(shownLabel(1), "Empty!      ");
+        EXPECT_EQ(shownLabel(3), "DOS.XFD     ");
+        EXPECT_EQ(screenText(21, 19, 54).find("Not mounted"), std::string::npos)
+            << "row 19 is the main screen's again";
+    }
+
+    // The parent, of exactly 100 characters, fits.
+    run({RowGame, '2', 0, parent.c_str()});
+    EXPECT_EQ(state.slots[2].path.view(), parent);
+    EXPECT_EQ(state.slots[2].label.view(), "DED11.ATR");
     state.cableEnabled = 0;
     buildCommandLine(ToolApe);
-    EXPECT_EQ(state.launchArguments.view(), "/I2" + directory.substr(0, 100) + "GAME.ATR ");
+    EXPECT_EQ(state.launchArguments.view(),
+              "/I2" + parent + "DED11.ATR /I3" + std::string(Images) + "DOS.XFD ");
 }
 
 // An empty directory leaves a cleared first row, an image without a name:

@@ -3,10 +3,12 @@
 // filled from a short list.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "config/config.h"
 #include "core/launcher_state.h"
+#include "platform/console/console.h"
 #include "tests/support/kolve_test.h"
 
 // Eight drives: "" empty, "Physical!" physical, anything else an image of
@@ -29,4 +31,21 @@ inline void setFreshStart() {
     setStartValues();
     setDefaultPaths();
     fillSlots({}, "");
+}
+
+// A notice as it was written, read back from its rows from `row` on: a row
+// broken after a backslash goes on at once, any other after the blank the
+// break left out. It ends at a blank row.
+inline std::string noticeFrom(int row) {
+    std::string text;
+    for (; row <= ScreenRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= ScreenColumns; ++column)
+            line.push_back(static_cast<char>(screenModel().at(column, row).ch));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty()) break;
+        if (!text.empty() && text.back() != '\\') text += ' ';
+        text += line;
+    }
+    return text;
 }

@@ -339,6 +339,90 @@ TEST_F(SpawnTest, AToolThatCannotStartSaysWhyAndWaitsForAKey) {
     }
 }
 
+// DOS runs a program path of 79 characters. A DOS tool at a longer one is
+// not started at the path cut there, which names another DOS program.
+TEST_F(SpawnTest, ADosToolWhosePathIsOver79CharactersIsNotStarted) {
+    std::string folder = "C:";
+    for (int i = 0; i < 8; ++i) folder += "\\FOLDER0" + std::to_string(i);
+    const std::string tool = folder + "\\XFORMER.EXE";
+    ASSERT_EQ(tool.size(), 86u);
+    const fs::path host =
+        onC("FOLDER00/FOLDER01/FOLDER02/FOLDER03/FOLDER04/FOLDER05/FOLDER06/FOLDER07");
+    writeFile(host / "XFORMER.EXE", std::string("MZ\x90\0", 4));
+    writeFile(host / "XFOR", std::string("MZ\x90\0", 4));
+    ASSERT_EQ(tool.substr(0, 79), folder + "\\XFOR");
+    writeTool(root() / "dosbox");
+    ::setenv("KOLVE_DOSBOX", (root() / "dosbox").c_str(), 1);
+    state.toolPath[ToolXformer] = tool;
+    fillSlots({"GAME.ATR"}, "D:\\GAMES\\");
+    type("b");
+    launch(ToolXformer);
+    ::unsetenv("KOLVE_DOSBOX");
+
+    EXPECT_EQ(noticeFrom(4),
+              "Cannot start " + tool +
+                  ": a DOS program's path has at most 79 characters.  Press any key.");
+    EXPECT_EQ(cell(1, 4).fg, LightRed);
+    EXPECT_TRUE(console().keys.empty()) << "the key was read";
+    EXPECT_FALSE(fs::exists(record())) << "DOSBox ran";
+    expectBackHome();
+}
+
+// A notice too long for a row goes on at its last blank (left out) or
+// backslash (kept) before column 80, never inside a word or a folder's
+// name; a word longer than a row is cut at column 79.
+TEST_F(SpawnTest, ANoticeGoesOnAtABlankOrABackslashBeforeColumn80) {
+    const std::string folder = "C:\\ATARI\\IMAGES\\TOSEC\\GAMES\\XL-XLIT\\";
+    struct WrapCase {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const WrapCase cases[] = {
+        {"a short notice",
+         "Press any key to return to KOLVE",
+         {"Press any key to return to KOLVE"}},
+        {"XLiT!'s copy kept beside a read-only image",
+         "D1: " + folder + "GAME.ATR is read-only; XLiT!'s changes are in " + folder +
+             "GAME-X~1.ATR (GAME-XLIT.ATR)",
+         {"D1: C:\\ATARI\\IMAGES\\TOSEC\\GAMES\\XL-XLIT\\GAME.ATR is read-only; XLiT!'s changes",
+          "are in C:\\ATARI\\IMAGES\\TOSEC\\GAMES\\XL-XLIT\\GAME-X~1.ATR (GAME-XLIT.ATR)"}},
+        {"a path without blanks goes on after a backslash",
+         "C:\\" + std::string(70, 'A') + "\\" + std::string(20, 'B') + "\\GAME.ATR",
+         {"C:\\" + std::string(70, 'A') + "\\", std::string(20, 'B') + "\\GAME.ATR"}},
+        {"a word longer than a row is cut",
+         std::string(100, 'W') + " end",
+         {std::string(79, 'W'), std::string(21, 'W') + " end"}},
+        {"the two blanks before Press any key",
+         "Cannot start " + folder + "TOOLS\\XFORMER.EXE: DOSBox is not installed.  Press any key.",
+         {"Cannot start C:\\ATARI\\IMAGES\\TOSEC\\GAMES\\XL-XLIT\\TOOLS\\XFORMER.EXE: DOSBox is",
+          "not installed.  Press any key."}},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearScreen();
+        gotoXY(1, 2);
+        writeText("Spawning: the tool");
+        writeNotice(c.text, Yellow);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const int row = 3 + static_cast<int>(i);
+            EXPECT_EQ(screenRow(row), c.rows[i] + std::string(80 - c.rows[i].size(), ' '))
+                << "row " << row;
+            EXPECT_EQ(cell(1, row).fg, Yellow);
+        }
+        EXPECT_EQ(screenRow(3 + static_cast<int>(c.rows.size())), std::string(80, ' '));
+    }
+
+    // At the bottom the screen moves up a row for each row of the notice.
+    clearScreen();
+    gotoXY(1, 25);
+    writeText("last");
+    writeNotice(cases[1].text, Yellow);
+    EXPECT_EQ(screenText(1, 23, 4), "last");
+    EXPECT_EQ(screenText(1, 24, 3), "D1:");
+    EXPECT_EQ(screenText(1, 25, 7), "are in ");
+}
+
 // F1 through the key loop: the notice, the key, and the main screen again.
 TEST_F(SpawnTest, TheMainScreenComesBackAfterAToolThatCannotStart) {
     createDatabase();
@@ -530,7 +614,7 @@ TEST_F(SpawnTest, XlitsWritesAreKept) {
         if (c.notice.empty()) {
             EXPECT_EQ(console().reads, 0) << "a copy put back needs no word";
         } else {
-            std::string shown = screenFrom(1, 5, 160);
+            std::string shown = noticeFrom(5);
             ASSERT_EQ(shown.substr(0, c.notice.size()), c.notice);
             std::string dosName = shown.substr(c.notice.size());
             dosName.erase(dosName.find(' '));
@@ -575,7 +659,7 @@ TEST_F(SpawnTest, XlitsWritesStayWhereTheyAreWhenNothingCanKeepThem) {
     const std::string notice =
         "D1: D:\\GAMES\\GAME.ATR is read-only; XLiT!'s changes are in "
         "C:\\TOOLS\\XL\\KOLVE1.ATR";
-    EXPECT_EQ(screenFrom(1, 5, notice.size()), notice);
+    EXPECT_EQ(noticeFrom(5).substr(0, notice.size()), notice);
     EXPECT_TRUE(console().keys.empty());
     expectBackHome();
 }

@@ -232,7 +232,7 @@ TEST_F(XlitStagingTest, ChangesToAnImageThatHasGoneAreKeptWhereItWas) {
         launchTool(ToolXlit);
 
         EXPECT_EQ(readFile(c.kept), GameBytes + "SAVED");
-        const std::string shown = screenFrom(5, 160);
+        const std::string shown = noticeFrom(5);
         ASSERT_EQ(shown.substr(0, c.notice.size()), c.notice);
         std::string dosName = shown.substr(c.notice.size());
         dosName.erase(dosName.find(' '));

@@ -478,10 +478,13 @@ TEST_F(DosBoxTest, ATmpdirWithoutRoomIsTheReasonGiven) {
         EXPECT_EQ(outcome, c.outcome);
         type("k");
         reportStart(outcome);
-        EXPECT_EQ(screenText(1, 2, 80) + screenText(1, 3, 80),
-                  (std::string("Cannot start C:\\TOOLS\\XF.COM: ") + c.reason + ".  Press any key.")
-                      .append(160, ' ')
-                      .substr(0, 160));
+        // Too long for one row, it goes on at the last blank before column 80.
+        const std::string notice =
+            std::string("Cannot start C:\\TOOLS\\XF.COM: ") + c.reason + ".  Press any key.";
+        const std::size_t cut = notice.rfind(' ', 79);
+        EXPECT_EQ(screenText(1, 2, 80), notice.substr(0, cut).append(80 - cut, ' '));
+        const std::string rest = notice.substr(notice.find_first_not_of(' ', cut));
+        EXPECT_EQ(screenText(1, 3, 80), rest + std::string(80 - rest.size(), ' '));
         EXPECT_TRUE(console().keys.empty());
     }
     if (mounted) {
@@ -524,9 +527,12 @@ TEST_F(DosBoxTest, AKeptFileIsNamedBeforeTheMainScreen) {
     const std::string line =
         "C:\\IMAGES\\GAME.ATR changed on the host meanwhile; the tool's file is kept as "
         "C:\\IMAGES\\GAME-DOS.ATR";
-    // "Spawning: " and the tail take rows 2 to 3.
-    EXPECT_CELLS(1, 4, line.substr(0, 80), Yellow, Black);
-    EXPECT_CELLS(1, 5, line.substr(80), Yellow, Black);
+    // "Spawning: " and the tail take rows 2 to 3; the notice goes on at the
+    // last blank before column 80, never inside the path.
+    EXPECT_CELLS(1, 4, line.substr(0, 76), Yellow, Black);
+    EXPECT_EQ(screenText(77, 4, 4), "    ");
+    EXPECT_CELLS(1, 5, line.substr(77), Yellow, Black);
+    EXPECT_EQ(line.substr(77), "C:\\IMAGES\\GAME-DOS.ATR");
     EXPECT_CELLS(1, 6, "Press any key to return to KOLVE", White, Black);
     EXPECT_TRUE(console().keys.empty()) << "the notice waited for the key";
 }

@@ -113,8 +113,9 @@ TEST_F(ProcessTest, TheProgramPathIsFoundThroughDosNamesAndTheCurrentDirectory) 
 }
 
 // DOS runs a program path of 79 characters; a host program is found by its
-// whole path.
-TEST_F(ProcessTest, OnlyTheDosWorldCutsTheProgramPathTo79Characters) {
+// whole path. A longer path is never cut to fit: cut, it would name another
+// program (T.SH here), which would run instead.
+TEST_F(ProcessTest, AProgramPathPast79CharactersIsNeverCut) {
     // C: and eight folders of eight letters take 74 characters.
     std::string folderPath = "C:";
     fs::path folder = driveC();
@@ -126,28 +127,33 @@ TEST_F(ProcessTest, OnlyTheDosWorldCutsTheProgramPathTo79Characters) {
     writeReportingTool(folder / "T.SH");
     writeReportingTool(folder / "LONGTOOL.SH");
     writeFile(folder / "LONGDOS.COM", "\xB4\x4C\xCD\x21");
+    writeFile(folder / "LONG", "MZ a DOS program of its own");
     ASSERT_EQ((folderPath + "\\T.SH").size(), 79u);
-    ::setenv("KOLVE_DOSBOX", (root() / "no-dosbox").c_str(), 1);
+    // A DOSBox that would report its run.
+    writeReportingTool(root() / "dosbox");
     struct Case {
         const char* name;
         std::string program;
+        bool dosbox;
         ProgramStart start;
-        std::string shown;  // the DOS path tried
     };
     const Case cases[] = {
-        {"a host program past 79 characters runs", folderPath + "\\LONGTOOL.SH", ProgramStart::Host,
-         folderPath + "\\LONGTOOL.SH"},
-        {"a path past 79 that names nothing is cut as DOS cuts it", folderPath + "\\T.SHIGNORED",
-         ProgramStart::Host, folderPath + "\\T.SH"},
-        {"a DOS program past 79 characters is out of DOS's reach", folderPath + "\\LONGDOS.COM",
-         ProgramStart::NotFound, folderPath + "\\LONG"},
+        {"a host program past 79 characters runs", folderPath + "\\LONGTOOL.SH", false,
+         ProgramStart::Host},
+        {"a path past 79 that names nothing is not found, not cut to T.SH",
+         folderPath + "\\T.SHIGNORED", true, ProgramStart::NotFound},
+        {"a DOS program past 79 characters is not cut to the DOS program LONG",
+         folderPath + "\\LONGDOS.COM", true, ProgramStart::PathTooLong},
+        {"the same without DOSBox", folderPath + "\\LONGDOS.COM", false, ProgramStart::PathTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ::setenv("KOLVE_DOSBOX", (root() / (c.dosbox ? "dosbox" : "no-dosbox")).c_str(), 1);
         fs::remove(report_);
-        EXPECT_EQ(programPath(c.program), c.shown);
+        EXPECT_EQ(programPath(c.program), c.program) << "the whole path is the one tried";
+        EXPECT_EQ(programStart(c.program), c.start);
         EXPECT_EQ(execProgram(c.program, "ran"), c.start);
-        EXPECT_EQ(reported(), c.start == ProgramStart::Host);
+        EXPECT_EQ(reported(), c.start == ProgramStart::Host) << "nothing else ran";
         if (reported()) {
             EXPECT_EQ(reportLines().front(), "[ran]");
         }
