@@ -22,11 +22,12 @@ constexpr std::string_view CommentCharacters = " !-.:/&()%?\\'";
 
 const char* const ImagesReadme =
     "The disk images in this folder were made by the KOLVE build for the demo.\r\n"
-    "They are samples: valid ATR and XFD files (and PRO samples with a header\r\n"
-    "of our own) whose sectors carry the disk's title, with a boot sector that\r\n"
-    "does nothing. FILES.ATR is laid out as an Atari DOS 2.0S disk with a few\r\n"
-    "files: press D on it to see them. KOLVE lists only .ATR, .XFD and .PRO\r\n"
-    "files, so this file does not show in its file list.\r\n";
+    "They are samples: valid ATR, XFD and PRO files whose sectors carry the\r\n"
+    "disk's title, with a boot sector that does nothing. A PRO file holds each\r\n"
+    "sector after 12 bytes of its drive's status, a good read's in every one.\r\n"
+    "FILES.ATR is laid out as an Atari DOS 2.0S disk with a few files: press D\r\n"
+    "on it to see them. KOLVE lists only .ATR, .XFD and .PRO files, so this\r\n"
+    "file does not show in its file list.\r\n";
 
 bool readFile(const fs::path& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);

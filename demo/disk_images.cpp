@@ -10,7 +10,12 @@ namespace {
 
 constexpr int ShortSector = 128;
 constexpr int LongSector = 256;
-constexpr std::string_view ProSignature = "KOLVE PRO SAMPLE";  // our own, 16 bytes
+// A PRO record: a 12-byte status block, as the drive answered the read,
+// then the sector's 128 bytes.
+constexpr std::size_t ProStatusBytes = 12;
+// The status frame of a good read: no error bits, the drive's default
+// timeout; the rest of the block stays zero.
+constexpr std::uint8_t ProGoodStatus[] = {0x10, 0xFF, 0xE0, 0x00};
 
 struct Layout {
     bool atrHeader;
@@ -146,7 +151,8 @@ void putDos2Disk(Bytes& out, std::size_t data, std::string_view title) {
 std::size_t imageSize(ImageKind kind) {
     const Layout layout = layoutOf(kind);
     const bool header = layout.atrHeader || layout.proHeader;
-    return (header ? AtrHeaderSize : 0) + static_cast<std::size_t>(dataBytesOf(layout));
+    const std::size_t status = layout.proHeader ? ProStatusBytes * layout.sectors : 0;
+    return (header ? AtrHeaderSize : 0) + status + static_cast<std::size_t>(dataBytesOf(layout));
 }
 
 Bytes makeImage(ImageKind kind, std::string_view title) {
@@ -162,7 +168,12 @@ Bytes makeImage(ImageKind kind, std::string_view title) {
         putWord(out, 6, (paragraphs >> 16) & 0xFFFF);
         at = AtrHeaderSize;
     } else if (layout.proHeader) {
-        putText(out, 0, ProSignature, AtrHeaderSize);
+        // The count of records, big-endian, "P2", and the sector count.
+        out[0] = static_cast<std::uint8_t>(layout.sectors >> 8);
+        out[1] = static_cast<std::uint8_t>(layout.sectors & 0xFF);
+        out[2] = 'P';
+        out[3] = '2';
+        putWord(out, 6, static_cast<unsigned>(layout.sectors));
         at = AtrHeaderSize;
     }
     if (kind == ImageKind::AtrDos2) {
@@ -172,6 +183,10 @@ Bytes makeImage(ImageKind kind, std::string_view title) {
     }
     for (long sector = 1; sector <= layout.sectors; ++sector) {
         const int size = sectorBytes(layout, sector);
+        if (layout.proHeader) {
+            for (std::size_t i = 0; i < sizeof ProGoodStatus; ++i) out[at + i] = ProGoodStatus[i];
+            at += ProStatusBytes;
+        }
         if (sector == 1) {
             putBootSector(out, at, title);
         } else {

@@ -23,7 +23,8 @@ constexpr long EnhancedSectors = 1040;
 // Double density keeps the three boot sectors at 128 bytes.
 constexpr long ShortBootSectors = 3;
 
-// The whole file: header (for ATR and PRO) and sector data. Every sector
+// The whole file: header (for ATR and PRO) and sector data, each sector of
+// a PRO image in a record after its 12 bytes of status. Every sector
 // carries `title` and its number, so a tool that shows sectors shows whose
 // disk it is; sector 1 is a minimal boot sector.
 Bytes makeImage(ImageKind kind, std::string_view title);

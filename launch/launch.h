@@ -55,6 +55,10 @@ bool readyToStart(Tool tool);
 // in its place, and why the tool did not start, if it did not; the user
 // reads it before the main screen comes back.
 void reportStart(ProgramStart outcome);
+// At start-up: what a DOS tool wrote while the launcher that started it was
+// killed is carried back now, not at the next DOS tool's launch; where
+// what could not go in its place is kept is said until a key is pressed.
+void carryBackLeftToolWrites();
 void sayCannotStart(ProgramStart why);
 // XLiT!'s copies of D1: to D4: as staged: the content each image had then,
 // for the slots whose copy is a whole copy of it.

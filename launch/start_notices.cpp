@@ -67,23 +67,24 @@ std::string drivesPastTheTool(int lastSlot) {
 // where the screen ends.
 constexpr std::size_t NoticeWidth = ScreenColumns - 1;
 
-// The first row of a notice: the text up to its last blank (left out) or
-// backslash (kept) that lets the row fit, cut at the width where there is
-// none. `rest` is what follows, without the blanks it starts with.
+// The first row of a notice: the text up to its last blank that lets the
+// row fit (the blank left out); where that would leave the row less than
+// half full, as before a long path, up to a later backslash that fits
+// (kept); cut at the width where there is neither. `rest` is what follows, without
+// the blanks it starts with.
 std::string_view firstNoticeRow(std::string_view text, std::string_view& rest) {
     std::size_t end = text.size(), next = text.size();
     if (text.size() > NoticeWidth) {
-        end = next = NoticeWidth;
-        for (std::size_t at = NoticeWidth; at > 0; --at) {
-            if (text[at] == ' ') {
-                end = at;
-                next = at + 1;
-                break;
-            }
-            if (text[at - 1] == '\\') {
-                end = next = at;
-                break;
-            }
+        const std::size_t blank = text.rfind(' ', NoticeWidth);
+        const std::size_t backslash = text.rfind('\\', NoticeWidth - 1);
+        const bool atBlank =
+            blank != std::string_view::npos &&
+            (blank >= NoticeWidth / 2 || backslash == std::string_view::npos || blank > backslash);
+        if (atBlank) {
+            end = blank;
+            next = blank + 1;
+        } else {
+            end = next = backslash != std::string_view::npos ? backslash + 1 : NoticeWidth;
         }
     }
     rest = text.substr(next);
@@ -165,4 +166,15 @@ void reportStart(ProgramStart outcome) {
         writeNotice("Press any key to return to KOLVE", White);
         readWholeKey();
     }
+}
+
+void carryBackLeftToolWrites() {
+    carryBackLeftToolViews();
+    const std::vector<std::string> kept = takeKeptToolWrites();
+    if (kept.empty()) return;
+    writeNotice("KOLVE was stopped while a DOS tool ran. What the tool wrote is in place, but:",
+                White);
+    for (const std::string& line : kept) writeNotice(line, Yellow);
+    writeNotice("Press any key to go on to KOLVE", White);
+    readWholeKey();
 }

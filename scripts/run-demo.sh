@@ -15,8 +15,14 @@ for program in kolve kolve-make-demo kolve-stand-in kolve-atari800; do
 done
 drive_c="$build/demo/C"
 "$build/kolve-make-demo" -q "$drive_c" "$build/kolve-stand-in" --atari800 "$build/kolve-atari800"
-if [ ! -t 0 ] || [ ! -t 1 ]; then
-    echo "run-demo: KOLVE needs a terminal of at least 80x25" >&2
+# KOLVE draws on the terminal and reads its keys there: a pipe on either
+# side (make run | tee log) is said as such, not taken for a small window.
+if [ ! -t 1 ]; then
+    echo "run-demo: standard output is not a terminal; KOLVE draws its screen on one (run 'make run' without a pipe or redirection)" >&2
+    exit 1
+fi
+if [ ! -t 0 ]; then
+    echo "run-demo: standard input is not a terminal; KOLVE reads its keys from one (run 'make run' without a pipe or redirection)" >&2
     exit 1
 fi
 cd "$drive_c/ATARI/KOLVE"

@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "database/database.h"
 #include "launch/disk_sets.h"
+#include "launch/launch.h"
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/dos/dos.h"
@@ -57,6 +58,8 @@ void startUp() {
 
     // The home folder: what a crash left there during a save goes first.
     removeStaleTemporaryFiles(currentDirectory());
+    // A DOS tool's files that a killed launcher left in its private view.
+    carryBackLeftToolWrites();
     startConfiguration();
     probeEnvironment();
     checkDatabase();

@@ -367,6 +367,11 @@ ProgramStart execProgram(std::string_view program, std::string_view tail);
 // one line each for the screen, naming where it is kept; empty when
 // everything went in its place.
 std::vector<std::string> takeKeptToolWrites();
+// The private views that DOS tools of launchers killed while they ran left
+// behind, carried back now as the next DOS tool's launch would: only those
+// that neither their launcher nor anything the tool started holds. What
+// could not go in its place is noted for takeKeptToolWrites.
+void carryBackLeftToolViews();
 // Hands the terminal to the next child (first call) and takes it back with a
 // full repaint (second call): the launcher's own handlers out, then in.
 void swapVectors();

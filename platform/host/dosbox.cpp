@@ -165,3 +165,7 @@ ProgramStart runInDosBox(std::string_view program, std::string_view tail) {
     if (view.leftInUse()) noteViewInUse(view.root());
     return error == 0 ? ProgramStart::Dos : ProgramStart::Refused;
 }
+
+void carryBackLeftToolViews() {
+    noteKeptWrites(carryBackLeftoverViews(privateFolderBase()));
+}

@@ -66,8 +66,12 @@ TEST_F(DemoWorldTest, EveryImageHeaderAgreesWithItsSize) {
         } else if (ending == ".XFD") {
             EXPECT_EQ(size, 92'160);
         } else {
-            EXPECT_EQ(bytes.substr(0, 16), "KOLVE PRO SAMPLE");
-            EXPECT_EQ((size - 16) % 128, 0);
+            EXPECT_EQ(bytes.substr(2, 2), "P2");
+            EXPECT_EQ((size - 16) % 140, 0);
+            EXPECT_EQ(
+                (static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])),
+                (size - 16) / 140)
+                << "the header counts the records";
         }
     }
     EXPECT_EQ(images, static_cast<int>(demo::sampleImages().size()));

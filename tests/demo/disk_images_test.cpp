@@ -31,8 +31,9 @@ TEST(DiskImages, EachKindHasTheSizeAndHeaderOfItsFormat) {
         {"double density ATR, three short boot sectors", ImageKind::AtrDouble, 183'952, true, 256,
          720, "double density"},
         {"raw XFD", ImageKind::Xfd, 92'160, false, 0, 0, ""},
-        {"PRO sample, single", ImageKind::ProSingle, 92'176, false, 0, 0, ""},
-        {"PRO sample, enhanced", ImageKind::ProEnhanced, 133'136, false, 0, 0, ""},
+        {"PRO, single: 720 records of 12 + 128 bytes", ImageKind::ProSingle, 100'816, false, 0, 0,
+         ""},
+        {"PRO, enhanced: 1,040 records", ImageKind::ProEnhanced, 145'616, false, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +71,46 @@ TEST(DiskImages, SectorsCarryTheBootSectorAndTheTitle) {
 
     const demo::Bytes xfd = demo::makeImage(ImageKind::Xfd, "MAZE");
     EXPECT_EQ(word(xfd, 2), 0x0700) << "an XFD begins with the boot sector itself";
+    // A PRO record: 12 bytes of status, then the sector.
     const demo::Bytes pro = demo::makeImage(ImageKind::ProSingle, "SPARTA");
-    EXPECT_EQ(std::string(pro.begin(), pro.begin() + 16), "KOLVE PRO SAMPLE");
+    const std::size_t record1 = 16 + 12, record2 = 16 + 140 + 12;
+    EXPECT_EQ(word(pro, record1 + 2), 0x0700) << "the boot sector follows the first status";
+    EXPECT_NE(std::string(pro.begin() + record1, pro.begin() + record1 + 128)
+                  .find("KOLVE DEMO DISK: SPARTA"),
+              std::string::npos);
+    EXPECT_EQ(std::string(pro.begin() + record2, pro.begin() + record2 + 6), "SPARTA");
+}
+
+// The PRO samples are PRO images as D reads them: its header (the count of
+// records big-endian, "P2", the sector count) agrees with the file, one
+// 12-byte status record per sector, and each status is that of a good read.
+TEST(DiskImages, ThePROSamplesArePROImagesAsDReadsThem) {
+    struct Case {
+        ImageKind kind;
+        unsigned sectors;
+    } const cases[] = {{ImageKind::ProSingle, 720}, {ImageKind::ProEnhanced, 1040}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sectors);
+        const demo::Bytes image = demo::makeImage(c.kind, "PROTECT");
+        EXPECT_EQ(image[0], c.sectors >> 8);
+        EXPECT_EQ(image[1], c.sectors & 0xFF);
+        EXPECT_EQ(image[2], 'P');
+        EXPECT_EQ(image[3], '2');
+        EXPECT_EQ(static_cast<unsigned>(word(image, 6)), c.sectors);
+        for (std::size_t record = 0; record < c.sectors; ++record) {
+            const std::size_t at = 16 + record * 140;
+            ASSERT_EQ(std::string(image.begin() + at, image.begin() + at + 12),
+                      std::string("\x10\xFF\xE0\0\0\0\0\0\0\0\0\0", 12))
+                << "record " << record;
+        }
+        MemorySource source(image);
+        const DiskFacts facts = readDiskFacts(source, ".PRO");
+        const std::vector<std::string> expected = {"PRO image: header P2, " +
+                                                       std::to_string(c.sectors) + " records, " +
+                                                       std::to_string(c.sectors) + " sectors",
+                                                   "12-byte status records, one per sector"};
+        EXPECT_EQ(facts.lines, expected);
+    }
 }
 
 TEST(DiskImages, HeaderReaderCopesWithOtherLayouts) {

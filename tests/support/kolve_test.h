@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,7 @@ class KolveTest : public ::testing::Test {
 
   private:
     std::filesystem::path root_;
+    std::optional<std::string> savedTmpdir_;
     MemoryConsole* console_ = nullptr;
 };
 

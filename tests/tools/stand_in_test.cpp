@@ -111,7 +111,7 @@ TEST_F(StandInTest, EachToolsImageFormIsFollowedToItsHostFile) {
           "  D1: c:\\atari\\images\\PIT~XIWU.ATR",
           "      host file " + host("ATARI/IMAGES/Pitfall II (1984).atr"),
           "      exists, 92176 bytes; ATR header: 720 sectors of 128 bytes, single density",
-          "  D2: C:\\ATARI\\IMAGES\\SPARTA.PRO", "      exists, 92176 bytes"}},
+          "  D2: C:\\ATARI\\IMAGES\\SPARTA.PRO", "      exists, 100816 bytes"}},
         {"XLiT!'s copies in its own directory",
          "ATARI/XLIT/ATARI.EXE",
          "ATARI/XLIT",
