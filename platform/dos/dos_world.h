@@ -36,8 +36,10 @@ struct HeldEntry {
     std::string hostPath;
 };
 std::vector<HeldEntry> heldEntries();
-// What tells one host file from another (a link is followed): its device,
-// its inode and, where the file system has one, its birth time.
+// What tells one host file from another: its device, its inode and, where
+// the file system has one, its birth time (a new file put in the old one's
+// place has another inode, or another birth time where the freed inode is
+// handed straight on).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -47,7 +49,15 @@ struct FileIdentity {
 
     bool operator==(const FileIdentity&) const = default;
 };
-FileIdentity identityOf(const std::string& hostPath);
+// The file at a host path, a link followed, or (`followLink` false) the
+// link itself; unknown when nothing is there.
+FileIdentity identityOf(const std::string& hostPath, bool followLink = true);
+// Whether the file at hostPath is still the one that was `was`. A write in
+// place (the tool's, KOLVE's own) changes nothing of it; but overlayfs, the
+// root of most containers, copies a file of its lower layer up with its
+// first write, keeping the inode and taking a new birth time: there device
+// and inode alone tell.
+bool isSameFile(const FileIdentity& was, const std::string& hostPath, bool followLink = true);
 // KOLVE itself has put a new file in place of the one that was `before`
 // (written beside, renamed over): the holds on that file now hold the one at
 // hostPath.

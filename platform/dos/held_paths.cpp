@@ -21,11 +21,6 @@ namespace {
 
 using dosworld::FileIdentity;
 
-// overlayfs, the root of most containers: a file of its lower layer is
-// copied up by the first write through it, keeping its inode number but
-// taking the birth time of the copy.
-constexpr long OverlayMagic = 0x794C7630;
-
 struct Hold {
     std::string dosPath;  // upper case, full, no backslash at the end
     std::string hostPath;
@@ -37,21 +32,8 @@ constexpr int Holders = 16;
 std::array<Hold, Holders> holds;
 unsigned long nextSerial = 1;
 
-bool keepsNoBirthTime(const std::string& hostPath) {
-    struct statfs info {};
-    return ::statfs(hostPath.c_str(), &info) == 0 && info.f_type == OverlayMagic;
-}
-
-// Whether the file at hostPath is still the held one. A new file put in
-// its place has another inode, or another birth time where the inode is
-// reused; a write in place (the tool's, KOLVE's own) changes neither, but
-// where the file system gives a birth time afresh with the first write,
-// device and inode alone tell.
 bool isHeldFile(const FileIdentity& held, const std::string& hostPath) {
-    const FileIdentity now = dosworld::identityOf(hostPath);
-    if (now == held) return true;
-    return held.known && now.known && now.device == held.device && now.inode == held.inode &&
-           keepsNoBirthTime(hostPath);
+    return dosworld::isSameFile(held, hostPath);
 }
 
 std::string heldForm(std::string_view dosPath) {
@@ -105,11 +87,12 @@ void exchangeHolds(int first, int second) {
 
 namespace dosworld {
 
-FileIdentity identityOf(const std::string& hostPath) {
+FileIdentity identityOf(const std::string& hostPath, bool followLink) {
     FileIdentity id;
     struct statx info {};
     if (hostPath.empty() ||
-        ::statx(AT_FDCWD, hostPath.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0)
+        ::statx(AT_FDCWD, hostPath.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW,
+                STATX_INO | STATX_BTIME, &info) != 0)
         return id;
     id.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
     id.inode = info.stx_ino;
@@ -119,6 +102,16 @@ FileIdentity identityOf(const std::string& hostPath) {
     }
     id.known = true;
     return id;
+}
+
+bool isSameFile(const FileIdentity& was, const std::string& hostPath, bool followLink) {
+    constexpr long OverlayMagic = 0x794C7630;
+    const FileIdentity now = identityOf(hostPath, followLink);
+    if (!was.known || !now.known || now.device != was.device || now.inode != was.inode)
+        return false;
+    if (now == was) return true;
+    struct statfs info {};
+    return ::statfs(hostPath.c_str(), &info) == 0 && info.f_type == OverlayMagic;
 }
 
 void renewHolds(const FileIdentity& before, const std::string& hostPath) {

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,32 +79,6 @@ std::string fileText(const std::string& file) {
 }
 
 }  // namespace
-
-EntryIdentity entryIdentity(const std::string& hostPath) {
-    EntryIdentity identity;
-    struct statx info {};
-    if (hostPath.empty() || ::statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW,
-                                    STATX_INO | STATX_BTIME, &info) != 0)
-        return identity;
-    identity.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
-    identity.inode = info.stx_ino;
-    if (info.stx_mask & STATX_BTIME) {
-        identity.bornSeconds = info.stx_btime.tv_sec;
-        identity.bornNanoseconds = info.stx_btime.tv_nsec;
-    }
-    identity.known = true;
-    return identity;
-}
-
-bool isSameEntry(const EntryIdentity& was, const std::string& hostPath) {
-    constexpr long OverlayMagic = 0x794C7630;
-    const EntryIdentity now = entryIdentity(hostPath);
-    if (!was.known || !now.known || now.device != was.device || now.inode != was.inode)
-        return false;
-    if (now == was) return true;
-    struct statfs info {};
-    return ::statfs(hostPath.c_str(), &info) == 0 && info.f_type == OverlayMagic;
-}
 
 std::string viewParent(const std::string& view) {
     std::size_t slash = view.rfind('/');

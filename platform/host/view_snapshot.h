@@ -9,25 +9,18 @@
 #include <string>
 #include <vector>
 
-// Which host entry stood at a path: a rename keeps it, a new file put in
-// the old one's place has another inode, or at least another birth time
-// when the file system hands the freed inode straight on.
-struct EntryIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t bornSeconds = 0;
-    std::uint32_t bornNanoseconds = 0;
-    bool known = false;
+#include "platform/dos/dos_world.h"
 
-    bool operator==(const EntryIdentity&) const = default;
-};
-// The entry itself at a host path, a link as a link; unknown when nothing
-// is there.
-EntryIdentity entryIdentity(const std::string& hostPath);
-// Whether the entry at hostPath is still the one that was there. On
-// overlayfs a file's first write copies it up with a new birth time and the
-// same inode: there device and inode alone tell.
-bool isSameEntry(const EntryIdentity& was, const std::string& hostPath);
+// Which host entry stood at a path, a link taken as itself: one identity
+// of the DOS world's, so that the view and the drives' holds tell a file
+// put in another's place the same way.
+using EntryIdentity = dosworld::FileIdentity;
+inline EntryIdentity entryIdentity(const std::string& hostPath) {
+    return dosworld::identityOf(hostPath, false);
+}
+inline bool isSameEntry(const EntryIdentity& was, const std::string& hostPath) {
+    return dosworld::isSameFile(was, hostPath, false);
+}
 
 // A real folder of the view and the host folder it stands for (empty when
 // there is none).
