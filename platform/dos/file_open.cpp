@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
@@ -69,9 +70,16 @@ int openExisting(std::string_view dosPath, int flags, int& fd, std::string& host
     return 0;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+namespace {
+
+// The whole of `data`, at `offset` where one is given (the file's position
+// left as it is), else at the file's position; a write that takes nothing
+// is a full disk.
+bool writeEvery(int fd, const char* data, std::size_t size, std::optional<long long> offset) {
     while (size > 0) {
-        ssize_t n = faulted(FaultPoint::Write) ? -1 : filecall::write(fd, data, size);
+        ssize_t n = faulted(FaultPoint::Write) ? -1
+                    : offset ? filecall::pwrite(fd, data, size, static_cast<off_t>(*offset))
+                             : filecall::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -79,23 +87,17 @@ bool writeAll(int fd, const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        if (offset) *offset += n;
     }
     return true;
 }
 
+}  // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    return writeEvery(fd, data, size, std::nullopt);
+}
+
 bool writeAllAt(int fd, const char* data, std::size_t size, long long offset) {
-    while (size > 0) {
-        ssize_t n = faulted(FaultPoint::Write)
-                        ? -1
-                        : filecall::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
+    return writeEvery(fd, data, size, offset);
 }

@@ -97,6 +97,18 @@ const struct sigaction* fatalBefore(int sig) {
     return nullptr;
 }
 
+// Ends the launcher by `sig` with the action it has now, from inside a
+// handler too (where the signal is held back until unblocked); should that
+// action not end it, the status says which signal it was.
+[[noreturn]] void raiseUnblocked(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 // A signal that would end the program: the terminal is given back (where
 // the launcher has it), then the signal does what it did before, the
 // default action or a handler of whoever was there first (a sanitizer's).
@@ -111,12 +123,7 @@ void handleFatal(int sig, siginfo_t* info, void*) {
         signal(sig, SIG_DFL);
     const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
     if (fault && info && info->si_code > 0) return;
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    raiseUnblocked(sig);
 }
 
 // Sets the signal's action; the first time, also learns the one before it
@@ -284,12 +291,7 @@ void setEmergencyReset(int fd, const termios& shellModes, std::string_view bytes
 void endBy(int sig) {
     if (sig == SIGQUIT) _exit(128 + sig);  // no core file for a deliberate quit
     signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    raiseUnblocked(sig);
 }
 
 }  // namespace terminal_signals
