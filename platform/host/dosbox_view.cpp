@@ -231,8 +231,7 @@ std::string privateFolderBase() {
 
 std::vector<KeptWrite> carryBackLeftoverViews(const std::string& base) {
     std::vector<KeptWrite> kept;
-    for (const std::string& name : hostFolderNames(base)) {
-        if (name.compare(0, ViewPrefix.size(), ViewPrefix) != 0) continue;
+    for (const std::string& name : hostFolderNames(base, ViewPrefix)) {
         std::string path = base + "/" + name;
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||

@@ -12,7 +12,7 @@
 namespace {
 
 // The names of an open folder; the descriptor is taken over and closed.
-std::vector<std::string> namesIn(int folderFd) {
+std::vector<std::string> namesIn(int folderFd, std::string_view prefix = {}) {
     std::vector<std::string> names;
     DIR* folder = ::fdopendir(folderFd);
     if (!folder) {
@@ -21,6 +21,7 @@ std::vector<std::string> namesIn(int folderFd) {
     }
     while (const dirent* entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (std::strncmp(entry->d_name, prefix.data(), prefix.size()) != 0) continue;
         names.emplace_back(entry->d_name);
     }
     ::closedir(folder);
@@ -50,9 +51,9 @@ void emptyFolder(int folderFd) {
 
 }  // namespace
 
-std::vector<std::string> hostFolderNames(const std::string& hostFolder) {
+std::vector<std::string> hostFolderNames(const std::string& hostFolder, std::string_view prefix) {
     int fd = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? std::vector<std::string>() : namesIn(fd);
+    return fd < 0 ? std::vector<std::string>() : namesIn(fd, prefix);
 }
 
 void removeHostTree(const std::string& hostPath) {

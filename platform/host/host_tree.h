@@ -3,10 +3,14 @@
 // taken apart and copied without ever following a link out of them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The names in a host folder, without "." and ".."; empty when it cannot be read.
-std::vector<std::string> hostFolderNames(const std::string& hostFolder);
+// Only those that begin with `prefix`, when one is given: a folder as full
+// as /tmp is passed over without a string made for every name in it.
+std::vector<std::string> hostFolderNames(const std::string& hostFolder,
+                                         std::string_view prefix = {});
 
 // Removes the folder and everything in it. A link inside is removed as a
 // link: what it points at is never touched.
