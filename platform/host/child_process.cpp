@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,7 @@ namespace {
 bool terminalHandedOver = false;
 
 bool startsWith(const char* entry, std::string_view prefix) {
-    return std::strncmp(entry, prefix.data(), prefix.size()) == 0;
+    return std::string_view(entry).starts_with(prefix);
 }
 
 // The launcher's environment with the two values a wrapper needs to find

@@ -21,7 +21,7 @@ std::vector<std::string> namesIn(int folderFd, std::string_view prefix = {}) {
     }
     while (const dirent* entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (std::strncmp(entry->d_name, prefix.data(), prefix.size()) != 0) continue;
+        if (!std::string_view(entry->d_name).starts_with(prefix)) continue;
         names.emplace_back(entry->d_name);
     }
     ::closedir(folder);
