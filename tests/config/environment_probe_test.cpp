@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "config/config.h"
@@ -20,15 +19,7 @@ class EnvironmentProbeTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        if (const char* path = std::getenv("PATH")) savedPath_ = path;
         state.browseDirectory = "C:\\ATARI\\IMAGES\\";
-    }
-    void TearDown() override {
-        if (savedPath_)
-            setenv("PATH", savedPath_->c_str(), 1);
-        else
-            unsetenv("PATH");
-        KolveTest::TearDown();
     }
 
     // A value without '/' is a DOS list already.
@@ -36,7 +27,7 @@ class EnvironmentProbeTest : public KolveTest {
     void putProgram(std::string_view relative) { writeFile(onC(relative), "MZ"); }
 
   private:
-    std::optional<std::string> savedPath_;
+    KeptVariable path_{"PATH"};
 };
 
 TEST_F(EnvironmentProbeTest, HomeDirectoryIsWhereKolveExeIs) {

@@ -45,7 +45,6 @@ class HeldPathsTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        if (const char* comspec = std::getenv("COMSPEC")) savedComspec_ = comspec;
         ::unsetenv("COMSPEC");
         makeDirectory(onC("ATARI/KOLVE"));
         makeDirectory(onC("GAMES"));
@@ -55,14 +54,6 @@ class HeldPathsTest : public KolveTest {
         state.toolPath[3] = "C:\\TOOLS\\XL\\ATARI.EXE";
         ASSERT_TRUE(writeStandInTool(onC("TOOLS/XL/ATARI.EXE"), root() / "record.txt", root()));
     }
-    void TearDown() override {
-        if (savedComspec_)
-            ::setenv("COMSPEC", savedComspec_->c_str(), 1);
-        else
-            ::unsetenv("COMSPEC");
-        KolveTest::TearDown();
-    }
-
     // Lists C:\GAMES\ and mounts the entry of this host file into D1:.
     void mountFromGames(const fs::path& host) {
         state.browseDirectory = "C:\\GAMES\\";
@@ -82,7 +73,7 @@ class HeldPathsTest : public KolveTest {
     }
 
   private:
-    std::optional<std::string> savedComspec_;
+    KeptVariable comspec_{"COMSPEC"};
 };
 
 TEST_F(HeldPathsTest, TheStagedCopyIsNeverAnotherFile) {
@@ -161,7 +152,6 @@ class HeldHomeTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        if (const char* path = std::getenv("PATH")) savedPath_ = path;
         ::setenv("PATH", "C:\\NONE", 1);
         writeFile(onC("My Kolve/KOLVE.EXE"), "MZ");
         writeFile(onC("My Kolve/KOLVE.DAT"), "KOLVE Database\r");
@@ -170,13 +160,6 @@ class HeldHomeTest : public KolveTest {
         state.browseDirectory = "C:\\";
         probeEnvironment();
         ASSERT_EQ(state.homeDirectory.str(), "C:\\" + home + "\\");
-    }
-    void TearDown() override {
-        if (savedPath_)
-            ::setenv("PATH", savedPath_->c_str(), 1);
-        else
-            ::unsetenv("PATH");
-        KolveTest::TearDown();
     }
     // P saves the configuration in the home folder.
     std::optional<int> saveAtHome() {
@@ -189,7 +172,7 @@ class HeldHomeTest : public KolveTest {
     }
 
   private:
-    std::optional<std::string> savedPath_;
+    KeptVariable path_{"PATH"};
 };
 
 TEST_F(HeldHomeTest, AFolderThatAppearsBesideTheHomeNeverReceivesItsFiles) {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,6 @@ class SpawnTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        if (const char* comspec = std::getenv("COMSPEC")) savedComspec_ = comspec;
         ::unsetenv("COMSPEC");
         makeDirectory(driveD() / "GAMES");
         mapDrives("D=" + driveD().string());
@@ -49,14 +47,6 @@ class SpawnTest : public KolveTest {
         // KOLVE is rarely at home when a key launches: the drive probe
         // leaves the last drive current.
         ASSERT_EQ(changeDirectory("D:\\"), 0);
-    }
-
-    void TearDown() override {
-        if (savedComspec_)
-            ::setenv("COMSPEC", savedComspec_->c_str(), 1);
-        else
-            ::unsetenv("COMSPEC");
-        KolveTest::TearDown();
     }
 
     fs::path driveD() const { return root() / "D"; }
@@ -114,7 +104,7 @@ class SpawnTest : public KolveTest {
     }
 
   private:
-    std::optional<std::string> savedComspec_;
+    KeptVariable comspec_{"COMSPEC"};
 };
 
 struct ToolCase {

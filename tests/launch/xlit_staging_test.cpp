@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +34,6 @@ class XlitStagingTest : public KolveTest {
   protected:
     void SetUp() override {
         KolveTest::SetUp();
-        if (const char* comspec = std::getenv("COMSPEC")) savedComspec_ = comspec;
         ::unsetenv("COMSPEC");
         makeDirectory(games());
         mapDrives("D=" + driveD().string());
@@ -47,14 +45,6 @@ class XlitStagingTest : public KolveTest {
         writeFile(games() / "GAME.ATR", GameBytes);
         writeFile(games() / "DOS.ATR", DosBytes);
     }
-    void TearDown() override {
-        if (savedComspec_)
-            ::setenv("COMSPEC", savedComspec_->c_str(), 1);
-        else
-            ::unsetenv("COMSPEC");
-        KolveTest::TearDown();
-    }
-
     fs::path driveD() const { return root() / "D"; }
     fs::path games() const { return driveD() / "GAMES"; }
     fs::path xlit() const { return onC("TOOLS/XL"); }
@@ -96,7 +86,7 @@ class XlitStagingTest : public KolveTest {
     }
 
   private:
-    std::optional<std::string> savedComspec_;
+    KeptVariable comspec_{"COMSPEC"};
 };
 
 bool waitForFile(const fs::path& path) {

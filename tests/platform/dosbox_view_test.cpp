@@ -19,7 +19,6 @@
 #include <climits>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,17 +97,8 @@ class DosBoxViewTest : public KolveTest {
         KolveTest::SetUp();
         makeDirectory(onC("TOOLS"));
         writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
+        // KolveTest points TMPDIR here.
         tmp_ = root() / "tmp";
-        makeDirectory(tmp_);
-        if (const char* old = std::getenv("TMPDIR")) oldTmpdir_ = old;
-        ::setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldTmpdir_)
-            ::setenv("TMPDIR", oldTmpdir_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        KolveTest::TearDown();
     }
 
     // The folder every script starts from.
@@ -134,9 +124,6 @@ class DosBoxViewTest : public KolveTest {
     bool nothingLeftIn(const fs::path& folder) { return fs::is_empty(folder); }
 
     fs::path tmp_;
-
-  private:
-    std::optional<std::string> oldTmpdir_;
 };
 
 TEST_F(DosBoxViewTest, DosCallsThroughTheViewLeaveTheHostAsStraightOnes) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
+#include "tests/support/kept_variable.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -264,8 +266,8 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
     }
     ProgramRun compiled =
         runProgram("/usr/bin/tic", {"tic", "-x", "-o", entries, source}, folder, {});
-    const char* before = std::getenv("TERMINFO");
-    const std::string kept = before ? before : "";
+    std::optional<KeptVariable> terminfo;
+    terminfo.emplace("TERMINFO");
     setenv("TERMINFO", entries.c_str(), 1);
     winsize size{};
     size.ws_row = 25;
@@ -278,10 +280,7 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
     EXPECT_NE(problem.find("\"xterm-nocup\" cannot place the cursor"), std::string::npos)
         << problem;
     std::fclose(output);
-    if (before)
-        setenv("TERMINFO", kept.c_str(), 1);
-    else
-        unsetenv("TERMINFO");
+    terminfo.reset();
     pollfd ready{master, POLLIN, 0};
     std::string sent;
     char buffer[256];

@@ -34,7 +34,6 @@ void KolveTest::SetUp() {
     // The private folders of DOS tools go in the test's own folder, and a
     // start-up or launch that carries back what killed launchers left
     // looks only there, never at another run's.
-    if (const char* tmpdir = std::getenv("TMPDIR")) savedTmpdir_ = tmpdir;
     std::filesystem::create_directories(root_ / "tmp");
     ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     mapDrives();
@@ -42,10 +41,6 @@ void KolveTest::SetUp() {
 
 void KolveTest::TearDown() {
     setConsoleBackend(nullptr);
-    if (savedTmpdir_)
-        ::setenv("TMPDIR", savedTmpdir_->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
     std::error_code ignored;
     // Tests may leave read-only files and folders behind.
     for (auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored))
