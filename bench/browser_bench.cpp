@@ -134,36 +134,30 @@ void BM_MainScreenFirstFrameLongNames(benchmark::State& run) {
     }
 }
 
-void BM_OpenFullNamesLongNames(benchmark::State& run) {
+// L opened on the folder of long names, `keys` typed, and left.
+void fullNames(benchmark::State& run, const char* keys) {
     world();
     auto console = std::make_unique<MemoryConsole>();
-    MemoryConsole* keys = console.get();
+    MemoryConsole* typed = console.get();
     setConsoleBackend(std::move(console));
     state.browseDirectory = "C:\\LONG\\";
     buildCatalogue();
     for (auto _ : run) {
-        keys->type("\x1b");
+        typed->type(keys);
         showFullNames();
     }
     run.counters["rows"] = state.entryCount;
     setConsoleBackend(nullptr);
 }
 
+void BM_OpenFullNamesLongNames(benchmark::State& run) {
+    fullNames(run, "\x1b");
+}
+
 // A typed letter that no host name starts with: every row's name is
 // compared before the highlight stays where it was.
 void BM_FullNamesTypingMatchesNoRow(benchmark::State& run) {
-    world();
-    auto console = std::make_unique<MemoryConsole>();
-    MemoryConsole* keys = console.get();
-    setConsoleBackend(std::move(console));
-    state.browseDirectory = "C:\\LONG\\";
-    buildCatalogue();
-    for (auto _ : run) {
-        keys->type("~\x1b");
-        showFullNames();
-    }
-    run.counters["rows"] = state.entryCount;
-    setConsoleBackend(nullptr);
+    fullNames(run, "~\x1b");
 }
 
 // The main screen without its list: the frame and panel pictures with their
