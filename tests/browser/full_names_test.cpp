@@ -77,6 +77,17 @@ class FullNamesTest : public BrowserTest {
                 return row;
         return 0;
     }
+    // The row L leaves highlighted when `keys` and Enter are typed from its
+    // first row, the typing clock giving `clock` in turn.
+    int rowAfterTyping(const std::string& keys, std::vector<std::int64_t> clock = {0}) {
+        state.listTop = 0;
+        state.listCursor = 1;
+        clockTimes = std::move(clock);
+        clockReadings = 0;
+        type(keys + "\r");
+        showFullNames();
+        return state.listTop + state.listCursor;
+    }
 };
 
 TEST_F(FullNamesTest, ShowsTheFolderAndEveryEntrysHostName) {
@@ -166,13 +177,7 @@ TEST_F(FullNamesTest, TypingJumpsToTheFirstHostNameWithThatPrefix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.listTop = 0;
-        state.listCursor = 1;
-        clockTimes = c.clock;
-        clockReadings = 0;
-        type(c.keys + "\r");
-        showFullNames();
-        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+        EXPECT_EQ(rowAfterTyping(c.keys, c.clock), rowOfHost(c.host));
     }
 }
 
@@ -381,12 +386,7 @@ TEST_F(FullNamesTest, TypingFindsAWordInsideANameWhenNoNameStartsWithIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.listTop = 0;
-        state.listCursor = 1;
-        clockTimes = {0};
-        type(c.keys + "\r");
-        showFullNames();
-        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+        EXPECT_EQ(rowAfterTyping(c.keys), rowOfHost(c.host));
     }
 }
 
@@ -414,12 +414,7 @@ TEST_F(FullNamesTest, TypingFindsLettersOfTheCodePageInEitherCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.listTop = 0;
-        state.listCursor = 1;
-        clockTimes = {0};
-        type(c.keys + "\r");
-        showFullNames();
-        EXPECT_EQ(state.listTop + state.listCursor, rowOfHost(c.host));
+        EXPECT_EQ(rowAfterTyping(c.keys), rowOfHost(c.host));
     }
 }
 
