@@ -27,7 +27,7 @@ class EnvironmentProbeTest : public KolveTest {
     void putProgram(std::string_view relative) { writeFile(onC(relative), "MZ"); }
 
   private:
-    KeptVariable path_{"PATH"};
+    ScopedVariable path_{"PATH"};
 };
 
 TEST_F(EnvironmentProbeTest, HomeDirectoryIsWhereKolveExeIs) {

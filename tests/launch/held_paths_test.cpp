@@ -73,7 +73,7 @@ class HeldPathsTest : public KolveTest {
     }
 
   private:
-    KeptVariable comspec_{"COMSPEC"};
+    ScopedVariable comspec_{"COMSPEC"};
 };
 
 TEST_F(HeldPathsTest, TheStagedCopyIsNeverAnotherFile) {
@@ -172,7 +172,7 @@ class HeldHomeTest : public KolveTest {
     }
 
   private:
-    KeptVariable path_{"PATH"};
+    ScopedVariable path_{"PATH"};
 };
 
 TEST_F(HeldHomeTest, AFolderThatAppearsBesideTheHomeNeverReceivesItsFiles) {

@@ -104,7 +104,7 @@ class SpawnTest : public KolveTest {
     }
 
   private:
-    KeptVariable comspec_{"COMSPEC"};
+    ScopedVariable comspec_{"COMSPEC"};
 };
 
 struct ToolCase {

@@ -86,7 +86,7 @@ class XlitStagingTest : public KolveTest {
     }
 
   private:
-    KeptVariable comspec_{"COMSPEC"};
+    ScopedVariable comspec_{"COMSPEC"};
 };
 
 bool waitForFile(const fs::path& path) {

@@ -24,7 +24,7 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
-#include "tests/support/kept_variable.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -266,7 +266,7 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorHearsNothingOnAWindow) {
     }
     ProgramRun compiled =
         runProgram("/usr/bin/tic", {"tic", "-x", "-o", entries, source}, folder, {});
-    std::optional<KeptVariable> terminfo;
+    std::optional<ScopedVariable> terminfo;
     terminfo.emplace("TERMINFO");
     setenv("TERMINFO", entries.c_str(), 1);
     winsize size{};

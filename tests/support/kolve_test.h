@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/memory_console.h"
-#include "tests/support/kept_variable.h"
+#include "tests/support/scoped_variable.h"
 
 // What a test sees when the program ends (Q, a runtime error).
 struct ProgramEnded {
@@ -61,7 +61,7 @@ class KolveTest : public ::testing::Test {
 
   private:
     std::filesystem::path root_;
-    KeptVariable tmpdir_{"TMPDIR"};
+    ScopedVariable tmpdir_{"TMPDIR"};
     MemoryConsole* console_ = nullptr;
 };
 
