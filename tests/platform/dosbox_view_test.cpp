@@ -25,6 +25,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dospath/dos_path.h"
+#include "tests/support/killed_launcher.h"
 #include "tests/support/kolve_test.h"
 
 namespace fs = std::filesystem;
@@ -387,15 +388,7 @@ TEST_F(DosBoxViewTest, AViewLeftByAKilledLauncherIsCarriedBackOnceNothingHoldsIt
         const fs::path images = viewOfC(view.driveMap()) / "IMAGES";
         perform(images, {DosCall::Create, "SAVED.DAT", "saved"});
         perform(images, {DosCall::Delete, "DOC.TXT", ""});
-        // The orphaned DOSBox: it goes on, holding what it inherited, until
-        // the test lets it end.
-        if (::fork() == 0) {
-            char byte;
-            while (::read(release[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::raise(SIGKILL);
+        orphanTheToolAndDie(release[0]);
     }
     ::close(release[0]);
     int status = 0;

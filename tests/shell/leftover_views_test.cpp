@@ -13,6 +13,7 @@
 #include "platform/dospath/dos_path.h"
 #include "platform/host/dosbox_view.h"
 #include "shell/shell.h"
+#include "tests/support/killed_launcher.h"
 #include "tests/support/kolve_test.h"
 
 namespace {
@@ -113,13 +114,7 @@ TEST_F(LeftoverViewsTest, AViewStillHeldIsLeftAsItIs) {
     if (launcher == 0) {
         ::close(release[1]);
         DosBoxView view("C:\\TOOLS\\XF.COM", "C:\\GAMES");
-        if (::fork() == 0) {
-            char byte;
-            while (::read(release[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::raise(SIGKILL);
+        orphanTheToolAndDie(release[0]);
     }
     ::close(release[0]);
     int status = 0;
