@@ -13,24 +13,13 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_root.h"
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 
 namespace {
-
-std::filesystem::path benchRoot() {
-    static std::filesystem::path root;
-    if (root.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kolve-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        std::atexit([] { std::filesystem::remove_all(root); });
-    }
-    return root;
-}
 
 std::filesystem::path folderOf(int entries) {
     std::filesystem::path folder = benchRoot() / ("F" + std::to_string(entries));

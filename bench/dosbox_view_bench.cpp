@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_root.h"
 #include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "platform/host/dosbox_view.h"
@@ -21,17 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path benchRoot() {
-    static fs::path root;
-    if (root.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "kolve-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        std::atexit([] { fs::remove_all(root); });
-    }
-    return root;
-}
 
 std::string numbered(const char* form, int number) {
     char name[32];

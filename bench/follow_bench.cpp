@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_root.h"
 #include "browser/browser.h"
 #include "core/launcher_state.h"
 #include "platform/console/console.h"
@@ -25,17 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path benchRoot() {
-    static fs::path root;
-    if (root.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "kolve-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        std::atexit([] { fs::remove_all(root); });
-    }
-    return root;
-}
 
 // C:\ATARI\COLLECTION\Fn\ with n entries, one in four a folder, three
 // levels down as a collection is, so that the look goes through its path.
