@@ -85,8 +85,21 @@ class DosBoxTest : public KolveTest {
         return lines;
     }
 
+    // A fresh start from C:\ATARI\KOLVE\ with C:\TOOLS\XF.COM as PC
+    // XFormer, browsing C:\IMAGES\, and no COMSPEC.
+    void startedForXformer() {
+        noComspec_.emplace("COMSPEC", std::nullopt);
+        makeDirectory(onC("ATARI/KOLVE"));
+        setFreshStart();
+        state.toolPath[ToolXformer] = "C:\\TOOLS\\XF.COM";
+        state.homeDirectory = "C:\\ATARI\\KOLVE\\";
+        state.homeDrive = "C:";
+        state.browseDirectory = "C:\\IMAGES\\";
+        state.browseDrive = "C:";
+    }
+
   private:
-    std::optional<ScopedVariable> fakeDosBox_;
+    std::optional<ScopedVariable> fakeDosBox_, noComspec_;
 };
 
 TEST_F(DosBoxTest, DosProgramsAreToldFromHostPrograms) {
@@ -486,14 +499,7 @@ TEST_F(DosBoxTest, AKeptFileIsNamedBeforeTheMainScreen) {
         host + ".new' && mv '" + host + ".new' '" + host +
         "'\n"
         "rm \"$c/IMAGES/GAME.ATR\" && echo tool > \"$c/IMAGES/GAME.ATR\"\n");
-    ScopedVariable comspec("COMSPEC", std::nullopt);
-    makeDirectory(onC("ATARI/KOLVE"));
-    setFreshStart();
-    state.toolPath[ToolXformer] = "C:\\TOOLS\\XF.COM";
-    state.homeDirectory = "C:\\ATARI\\KOLVE\\";
-    state.homeDrive = "C:";
-    state.browseDirectory = "C:\\IMAGES\\";
-    state.browseDrive = "C:";
+    startedForXformer();
     fillSlots({"GAME.ATR"}, "C:\\IMAGES\\");
     holdPath(1, "C:\\IMAGES\\GAME.ATR");
     type("k");
@@ -565,14 +571,7 @@ TEST_F(DosBoxTest, AViewStillInUseAfterTheToolIsCarriedBackLater) {
 TEST_F(DosBoxTest, DrivesLeftOffTheDosLineAreNamedBeforeTheRun) {
     writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
     ScopedVariable variable("KOLVE_DOSBOX", writeFakeDosBox(root() / "bin" / "dosbox").string());
-    ScopedVariable comspec("COMSPEC", std::nullopt);
-    makeDirectory(onC("ATARI/KOLVE"));
-    setFreshStart();
-    state.toolPath[ToolXformer] = "C:\\TOOLS\\XF.COM";
-    state.homeDirectory = "C:\\ATARI\\KOLVE\\";
-    state.homeDrive = "C:";
-    state.browseDirectory = "C:\\IMAGES\\";
-    state.browseDrive = "C:";
+    startedForXformer();
     fillSlots({"GAMEDSK1.ATR", "GAMEDSK2.ATR", "Physical!", "GAMEDSK4.ATR", "GAMEDSK5.ATR", "",
                "Physical!", "GAMEDSK8.ATR"},
               "C:\\IMAGES\\ARCADE\\");
