@@ -101,23 +101,41 @@ std::vector<std::string> keysNamed(std::string_view entry) {
     return keys;
 }
 
-// The first cell of each row of the README's table under "## Keys".
-std::vector<std::string> readmeKeys(const std::string& readme) {
-    std::vector<std::string> keys;
-    std::istringstream lines(readme.substr(readme.find("\n## Keys\n") + 1));
+// The cells of each row of the first table under `heading` in the README,
+// its heading row and rule left out.
+std::vector<std::vector<std::string>> tableRows(const std::string& readme,
+                                                std::string_view heading) {
+    std::vector<std::vector<std::string>> rows;
+    const std::size_t start = readme.find("\n" + std::string(heading) + "\n");
+    if (start == std::string::npos) return rows;
+    std::istringstream lines(readme.substr(start + 1));
     std::string line;
     std::getline(lines, line);  // the heading
     bool inTable = false;
-    while (std::getline(lines, line)) {
+    for (int row = 0; std::getline(lines, line);) {
         if (line.rfind("| ", 0) != 0) {
             if (inTable) break;
             continue;
         }
         inTable = true;
-        const std::string cell = line.substr(2, line.find(" | ") - 2);
-        if (cell == "Key" || cell.rfind("---", 0) == 0) continue;
-        for (const std::string& key : keysNamed(cell)) keys.push_back(key);
+        if (row++ < 2) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 2; at < line.size();) {
+            const std::size_t end = line.find(" | ", at);
+            cells.push_back(
+                line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? line.size() : end + 3;
+        }
+        rows.push_back(std::move(cells));
     }
+    return rows;
+}
+
+// The first cell of each row of the README's table under "## Keys".
+std::vector<std::string> readmeKeys(const std::string& readme) {
+    std::vector<std::string> keys;
+    for (const std::vector<std::string>& cells : tableRows(readme, "## Keys"))
+        for (const std::string& key : keysNamed(cells[0])) keys.push_back(key);
     return keys;
 }
 
@@ -210,26 +228,9 @@ std::vector<std::string> screenKeysNamed(std::string_view entry) {
 // the screen in their first cell.
 std::map<std::string, std::vector<std::string>> readmeScreenKeys(const std::string& readme) {
     std::map<std::string, std::vector<std::string>> keys;
-    const std::size_t start = readme.find("\n### Keys of the other screens\n");
-    if (start == std::string::npos) return keys;
-    std::istringstream lines(readme.substr(start + 1));
-    std::string line;
-    std::getline(lines, line);  // the heading
-    bool inTable = false;
-    while (std::getline(lines, line)) {
-        if (line.rfind("| ", 0) != 0) {
-            if (inTable) break;
-            continue;
-        }
-        inTable = true;
-        std::vector<std::string> cells;
-        for (std::size_t at = 2; at < line.size();) {
-            const std::size_t end = line.find(" | ", at);
-            cells.push_back(
-                line.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at = end == std::string::npos ? line.size() : end + 3;
-        }
-        if (cells.size() < 3 || cells[0] == "Screen" || cells[0].rfind("---", 0) == 0) continue;
+    for (const std::vector<std::string>& cells :
+         tableRows(readme, "### Keys of the other screens")) {
+        if (cells.size() < 3) continue;
         for (const std::string& key : screenKeysNamed(cells[1]))
             keys[screenName(cells[0])].push_back(key);
     }
