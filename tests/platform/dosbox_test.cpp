@@ -26,6 +26,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dospath/dos_path.h"
 #include "tests/launch/launch_fixture.h"
+#include "tests/support/folder_elsewhere.h"
 #include "tests/support/kolve_test.h"
 
 extern char** environ;
@@ -373,14 +374,9 @@ TEST_F(DosBoxTest, TheViewNamesEveryPathByKolvesNames) {
 // what the tool made cannot be renamed into place: it is copied, folder and
 // all, and the view still goes.
 TEST_F(DosBoxTest, WhatAToolMakesIsCopiedBackFromAnotherFileSystem) {
-    struct stat shm {
-    }, drive{};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().c_str(), &drive) != 0 ||
-        shm.st_dev == drive.st_dev)
-        GTEST_SKIP() << "no second file system at /dev/shm";
-    char pattern[] = "/dev/shm/kolve-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path tmp = pattern;
+    const FolderElsewhere elsewhere(root());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+    const fs::path& tmp = elsewhere.path();
     ScopedVariable tmpdir("TMPDIR", tmp.string());
     writeFile(onC("TOOLS/XF.COM"), "\xB4\x4C\xCD\x21");
     writeFile(onC("IMAGES/OLD.TXT"), "old");
@@ -397,7 +393,6 @@ TEST_F(DosBoxTest, WhatAToolMakesIsCopiedBackFromAnotherFileSystem) {
     EXPECT_EQ(readFile(onC("IMAGES/SAVES/ONE.SAV")), "one\n");
     EXPECT_EQ(readFile(onC("IMAGES/OLD.TXT")), "changed\n") << "written through the view's link";
     EXPECT_TRUE(fs::is_empty(tmp)) << "the view is gone";
-    fs::remove_all(tmp);
 }
 
 // A TMPDIR whose name no DOSBox line can hold (a quote, a line end): the

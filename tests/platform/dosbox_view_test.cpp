@@ -25,6 +25,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dospath/dos_path.h"
+#include "tests/support/folder_elsewhere.h"
 #include "tests/support/killed_launcher.h"
 #include "tests/support/kolve_test.h"
 
@@ -313,18 +314,9 @@ TEST_F(DosBoxViewTest, AFileTheHostCannotTakeIsKeptAndNamed) {
 // and the view on another file system (a tmpfs TMPDIR), so that the tree is
 // copied: every file reaches the host, the bottom one too.
 TEST_F(DosBoxViewTest, ATreeBelowPathMaxReachesTheHost) {
-    struct stat shm {
-    }, drive{};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().c_str(), &drive) != 0 ||
-        shm.st_dev == drive.st_dev)
-        GTEST_SKIP() << "no second file system at /dev/shm";
-    char pattern[] = "/dev/shm/kolve-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    ::setenv("TMPDIR", pattern, 1);
-    struct Remove {
-        fs::path at;
-        ~Remove() { fs::remove_all(at); }
-    } remove{pattern};
+    const FolderElsewhere elsewhere(root());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+    ::setenv("TMPDIR", elsewhere.path().c_str(), 1);
     fs::path deep = driveC();
     while (deep.string().size() < PATH_MAX - 80) deep /= std::string(200, 'd').substr(0, 60);
     makeDirectory(deep);
