@@ -114,7 +114,8 @@ XtermWindow::XtermWindow(const std::filesystem::path& work, const std::string& p
                      env_, work);
     std::string found;
     if (xterm_ <= 0 ||
-        xdotool({"search", "--sync", "--limit", "1", "--class", "xterm"}, &found) != 0) {
+        xdotool({"search", "--sync", "--onlyvisible", "--limit", "1", "--class", "xterm"},
+                &found) != 0) {
         failure_ = "xterm did not start";
         return;
     }
@@ -154,6 +155,9 @@ std::string XtermWindow::screen() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // No print: F12 went elsewhere, as when the window was not yet shown as
+    // it was given the focus (there is no window manager to give it later).
+    xdotool({"windowfocus", "--sync", window_});
     return {};
 }
 
